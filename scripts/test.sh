@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets everything up, builds the game and runs every test, in the normal build and under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+for preset in default sanitize; do
+  echo "== $preset build"
+  scripts/build.sh "$preset"
+  echo "== $preset tests"
+  ctest --preset "$preset"
+done

@@ -1,0 +1,18 @@
+#include "core/race_mode.hpp"
+
+#include "platform/device/device.hpp"
+
+namespace gr {
+
+bool RaceMode::IsActiveMode() const { return device().store().GetString("Gamemode") == ModeName(); }
+
+void RaceMode::Start() {
+    if (!IsActiveMode()) {
+        RemoveOwnObjects();
+        scene().Destroy(this);
+        return;
+    }
+    SetUp();
+}
+
+}  // namespace gr

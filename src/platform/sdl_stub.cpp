@@ -1,0 +1,2 @@
+// Keeps the SDL library non-empty while its folder fills up.
+namespace gr { void SdlLibraryAnchor() {} }
