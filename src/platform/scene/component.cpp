@@ -54,7 +54,7 @@ void Component::KillRoutines() {
 
 RoutineHandle Component::StartRoutine(Routine routine, std::string name) {
     if (routine.empty()) return {};
-    if (!enabled_called_) {
+    if (!IsActiveAndEnabled() || !object_->scene().live()) {
         log().Write("cannot start routine " + (name.empty() ? std::string("(unnamed)") : name) +
                     " on inactive " + DebugName());
         return {};

@@ -178,14 +178,15 @@ void Scene::DestroyPending() {
 }
 
 void Scene::RunLoadPhase() {
+    // Live from the first Awake on: what an Awake adds or activates gets its hooks at once.
+    live_ = true;
     auto order = WalkOrder();
     for (Component* c : *order) {
-        if (!c->awoken_ && c->object_->activeInHierarchy()) {
+        if (!c->awoken_ && !c->destroyed_ && c->object_->activeInHierarchy()) {
             c->awoken_ = true;
             c->Awake();
         }
     }
-    live_ = true;
     order = WalkOrder();
     for (Component* c : *order) {
         if (!c->destroyed_) c->RefreshEnabledState();
