@@ -12,6 +12,11 @@ Device::Device(DeviceOptions options)
       routines_(&clock_.time_, &clock_.frame_),
       screen_w_(options_.screen_width),
       screen_h_(options_.screen_height) {
+    // A headless step is never below 1/360 s (zero or less would stop game time, and RunFor
+    // would never end) nor longer than the 0.1 s that one frame may last.
+    constexpr double kMinStep = 1.0 / 360, kMaxStep = 0.1;
+    if (!(options_.fixed_step >= kMinStep)) options_.fixed_step = kMinStep;
+    if (options_.fixed_step > kMaxStep) options_.fixed_step = kMaxStep;
     log_.SetEcho(options_.echo_log);
     store_ = ValueStore::Open(options_.store_path, [this](const std::string& l) { log_.Write(l); });
     ui_.canvasScale = static_cast<float>(screen_h_) / kCanvasHeight;

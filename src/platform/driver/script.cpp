@@ -82,6 +82,9 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out) 
         auto need = [&](const std::vector<std::string>& a, size_t count) {
             return a.size() == count + 1;
         };
+        // A NAME-OR-PATH that ends the line is the whole rest of it, so that object names with
+        // spaces ("Main Camera") can be given.
+        auto name_arg = [&]() { return Words(line, 1); };
 
         if (cmd == "set-int" || cmd == "set-float" || cmd == "set-string") {
             auto a = args(2);
@@ -120,7 +123,7 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out) 
             if (!need(a, 1) || !ParseDouble(a[1], s) || s < 0) return fail("usage: seconds S (S >= 0)");
             driver.Seconds(s);
         } else if (cmd == "tap") {
-            auto a = args(1);
+            auto a = name_arg();
             if (!need(a, 1)) return fail("usage: tap NAME-OR-PATH");
             if (auto e = driver.Tap(a[1])) return fail("tap " + a[1] + ": " + *e);
         } else if (cmd == "drag") {
@@ -169,7 +172,18 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out) 
             const std::string got = store.GetString(a[1]);
             if (got != want) return fail(a[1] + " is \"" + got + "\", expected \"" + want + "\"");
         } else if (cmd == "print-active" || cmd == "expect-active") {
-            auto a = args(cmd == "print-active" ? 1 : 2);
+            auto a = name_arg();
+            if (cmd == "expect-active" && a.size() == 2) {
+                // The last word is the expected state, the rest the name.
+                const size_t cut = a[1].find_last_of(" \t");
+                if (cut == std::string::npos) {
+                    a.resize(1);
+                } else {
+                    const std::string name = Trim(std::string_view(a[1]).substr(0, cut));
+                    const std::string state = a[1].substr(cut + 1);
+                    a = {cmd, name, state};
+                }
+            }
             if (!need(a, cmd == "print-active" ? 1 : 2)) return fail("usage: " + cmd + " NAME-OR-PATH" + (cmd == "expect-active" ? " 0|1" : ""));
             bool on;
             if (auto e = driver.Active(a[1], on)) return fail(*e);
@@ -180,13 +194,13 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out) 
                 if (on != (a[2] == "1")) return fail(a[1] + " is " + (on ? "shown" : "hidden") + ", expected " + (on ? "hidden" : "shown"));
             }
         } else if (cmd == "print-text") {
-            auto a = args(1);
+            auto a = name_arg();
             if (!need(a, 1)) return fail("usage: print-text NAME-OR-PATH");
             std::string t;
             if (auto e = driver.Text(a[1], t)) return fail(*e);
             out << a[1] << " text = " << t << "\n";
         } else if (cmd == "print-position") {
-            auto a = args(1);
+            auto a = name_arg();
             if (!need(a, 1)) return fail("usage: print-position NAME-OR-PATH");
             Vec3 p;
             if (auto e = driver.Position(a[1], p)) return fail(*e);

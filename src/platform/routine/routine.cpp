@@ -17,6 +17,7 @@ void Routine::promise_type::FinalAwaiter::await_suspend(
     std::shared_ptr<RoutineState> self = h.promise().state.lock();
     if (!self) return;
     self->done = true;
+    *self->finished = true;
     // Still marked running while the waiters run, so that nothing frees this frame under us.
     auto waiters = std::move(self->waiters);
     self->waiters.clear();
@@ -29,8 +30,11 @@ void Routine::promise_type::FinalAwaiter::await_suspend(
 }
 
 bool RoutineHandle::await_ready() const {
+    // A routine whose state is gone has either ended (go on at once) or been stopped or died
+    // with its host (never go on): `finished_` tells which.
     auto s = state_.lock();
-    return !s || s->done;
+    if (s) return s->done;
+    return !finished_ || *finished_;
 }
 
 void RoutineHandle::await_suspend(std::coroutine_handle<Routine::promise_type> h) const {
@@ -85,7 +89,7 @@ void RoutineScheduler::RunTimedWaits() {
         Timed& t = timed_scratch_[i];
         auto s = t.state.lock();
         if (!s || s->stopped || s->done) continue;
-        if (*frame_ >= t.first_frame && *time_ >= t.due) {
+        if (*frame_ >= t.first_frame && *time_ + kDueTolerance >= t.due) {
             Resume(s);
         } else {
             kept.push_back(std::move(t));

@@ -32,6 +32,9 @@ struct RoutineState {
     bool running = false;
     std::exception_ptr error;
     std::vector<std::weak_ptr<RoutineState>> waiters;  // routines waiting for this one to end
+    // Set when the routine ends by its last step. Shared with the handles, so that a handle can
+    // still tell an ended routine from a stopped one once its host has let go of the state.
+    std::shared_ptr<bool> finished = std::make_shared<bool>(false);
 
     ~RoutineState();
 };
@@ -76,7 +79,9 @@ private:
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {}
+    explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {
+        if (auto st = state_.lock()) finished_ = st->finished;
+    }
     bool empty() const { return state_.expired() && !ever_; }
     // True while the routine has neither ended nor been stopped.
     bool Running() const {
@@ -85,7 +90,7 @@ public:
     }
     bool Done() const {
         auto s = state_.lock();
-        return s ? s->done : true;
+        return s ? s->done : (!finished_ || *finished_);
     }
     std::shared_ptr<RoutineState> Lock() const { return state_.lock(); }
 
@@ -97,6 +102,7 @@ public:
 private:
     friend class Component;
     std::weak_ptr<RoutineState> state_;
+    std::shared_ptr<const bool> finished_;  // the routine's `finished`; null for an empty handle
     bool ever_ = false;
 };
 
@@ -137,6 +143,10 @@ public:
     size_t PendingCount() const { return timed_.size() + end_of_frame_.size(); }
 
 private:
+    // A timed wait is due when game time is within this of its end: the clock adds up float
+    // steps in double and the waits are given in float seconds, so without it a wait of 1 s at
+    // 60 frames a second could take 61 frames. Far below the shortest step (1/360 s).
+    static constexpr double kDueTolerance = 1e-5;
     struct Timed {
         std::weak_ptr<RoutineState> state;
         double due;

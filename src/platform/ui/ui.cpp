@@ -119,6 +119,11 @@ void Dropdown::SetValue(int v) {
     if (object()) Invoke(onValueChanged, a, log());
 }
 
+void Dropdown::SetValueWithoutNotify(int v) {
+    if (options.empty()) return;
+    value_ = std::clamp(v, 0, static_cast<int>(options.size()) - 1);
+}
+
 int Dropdown::OptionAt(Vec2 local_point) const {
     auto* rect = gameObject().GetComponent<RectUI>();
     if (!rect) return -1;

@@ -143,7 +143,7 @@ public:
     std::vector<std::string> options;
     int value() const { return value_; }
     void SetValue(int v);  // clamped to the options; raises onValueChanged on a change
-    void SetValueWithoutNotify(int v) { value_ = v; }
+    void SetValueWithoutNotify(int v);  // clamped to the options, as SetValue
     Event onValueChanged;
     bool expanded = false;  // its option list is open
     void OnTap() override { expanded = !expanded; }
