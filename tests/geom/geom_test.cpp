@@ -8,9 +8,7 @@
 namespace gr {
 namespace {
 
-ColliderShape Segment(Vec2 a, Vec2 b) {
-    return {ColliderShape::Kind::Segment, {a, b}};
-}
+ColliderShape Segment(Vec2 a, Vec2 b) { return {ColliderShape::Kind::Segment, {a, b}}; }
 ColliderShape Chain(std::vector<Vec2> pts, bool closed) {
     ColliderShape s{ColliderShape::Kind::Chain, std::move(pts)};
     s.closed = closed;
@@ -49,10 +47,10 @@ TEST(Overlaps, TableOfPlacements) {
          Segment({-1, 0.06f}, {3, 0.06f}), false},
         {"parallel line at exactly half the thickness", MoveSegmentBox({0, 0}, {2, 0}, 0.5f),
          Segment({-1, 0.25f}, {3, 0.25f}), true},
-        {"diagonal move past a corner", MoveSegmentBox({0, 0}, {3, 3}, t),
-         Segment({2, 0}, {3, 1}), false},
-        {"diagonal move through a line", MoveSegmentBox({0, 0}, {3, 3}, t),
-         Segment({0, 2}, {2, 0}), true},
+        {"diagonal move past a corner", MoveSegmentBox({0, 0}, {3, 3}, t), Segment({2, 0}, {3, 1}),
+         false},
+        {"diagonal move through a line", MoveSegmentBox({0, 0}, {3, 3}, t), Segment({0, 2}, {2, 0}),
+         true},
         {"diagonal box corner grazing a line", MoveSegmentBox({0, 0}, {1, 1}, 0.2f),
          Segment({1.07f, 0.9f}, {1.07f, 1.2f}), true},
         {"diagonal box corner missing a line", MoveSegmentBox({0, 0}, {1, 1}, 0.2f),
@@ -67,13 +65,13 @@ TEST(Overlaps, TableOfPlacements) {
          Chain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, true), true},
         {"same edge missing from the open chain", MoveSegmentBox({-1, 2}, {1, 2}, t),
          Chain({{0, 0}, {4, 0}, {4, 4}, {0, 4}}, false), false},
-        {"box wholly inside a polygon", MoveSegmentBox({0.5f, 0.5f}, {1.5f, 0.5f}, t),
-         Polygon(kL), true},
+        {"box wholly inside a polygon", MoveSegmentBox({0.5f, 0.5f}, {1.5f, 0.5f}, t), Polygon(kL),
+         true},
         {"box in the notch of a concave polygon", MoveSegmentBox({3, 3}, {3.5f, 3.5f}, t),
          Polygon(kL), false},
         {"polygon wholly inside a box", OrientedBox{{2, 2}, {10, 10}, 30}, Polygon(kL), true},
-        {"rotated boxes crossing", OrientedBox{{0, 0}, {4, 0.2f}, 45}, Box({{0, 0}, {4, 0.2f}, -45}),
-         true},
+        {"rotated boxes crossing", OrientedBox{{0, 0}, {4, 0.2f}, 45},
+         Box({{0, 0}, {4, 0.2f}, -45}), true},
         {"rotated boxes apart", OrientedBox{{0, 0}, {2, 0.2f}, 45}, Box({{2, 0}, {2, 0.2f}, 45}),
          false},
         {"boxes sharing an edge", OrientedBox{{0, 0}, {2, 2}, 0}, Box({{2, 0}, {2, 2}, 90}), true},
@@ -125,8 +123,8 @@ TEST(Triangulate, CoversTheAreaWithCounterClockwiseTriangles) {
     };
     std::vector<Vec2> clockwise_l(kL.rbegin(), kL.rend());
     // A keyhole: the square [0,6]^2 with a [2,4]^2 hole, joined by a zero-width bridge.
-    const std::vector<Vec2> keyhole = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}, {2, 2},
-                                       {2, 4}, {4, 4}, {4, 2}, {2, 2}};
+    const std::vector<Vec2> keyhole = {{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0},
+                                       {2, 2}, {2, 4}, {4, 4}, {4, 2}, {2, 2}};
     const std::vector<Case> cases = {
         {"triangle", {{0, 0}, {1, 0}, {0, 1}}, 1},
         {"concave L", kL, 4},

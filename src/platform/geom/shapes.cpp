@@ -272,7 +272,8 @@ std::vector<std::array<Vec2, 3>> Triangulate(const std::vector<Vec2>& polygon) {
     }
     if (idx.size() == 3) {
         const D2 a = ToD(pts[idx[0]]), b = ToD(pts[idx[1]]), c = ToD(pts[idx[2]]);
-        if (CrossD(Sub(b, a), Sub(c, b)) > 0) out.push_back({pts[idx[0]], pts[idx[1]], pts[idx[2]]});
+        if (CrossD(Sub(b, a), Sub(c, b)) > 0)
+            out.push_back({pts[idx[0]], pts[idx[1]], pts[idx[2]]});
     }
     return out;
 }

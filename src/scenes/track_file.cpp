@@ -1,0 +1,457 @@
+#include "scenes/track_file.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+
+namespace gr {
+namespace {
+
+using nlohmann::json;
+
+// A refused field: where, and what is wrong with it.
+struct BadField {
+    std::string field;
+    std::string what;
+};
+
+[[noreturn]] void Fail(const std::string& field, const std::string& what) {
+    throw BadField{field, what};
+}
+
+std::string Join(const std::string& path, const std::string& key) {
+    return path.empty() ? key : path + "." + key;
+}
+std::string Index(const std::string& path, size_t i) {
+    return path + "[" + std::to_string(i) + "]";
+}
+
+const char* KindName(const json& v) {
+    switch (v.type()) {
+        case json::value_t::null:
+            return "null";
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "an array";
+        case json::value_t::string:
+            return "a string";
+        case json::value_t::boolean:
+            return "a boolean";
+        case json::value_t::discarded:
+            return "nothing";
+        default:
+            return "a number";
+    }
+}
+
+const json& Member(const json& obj, const std::string& path, const char* key) {
+    if (!obj.is_object()) Fail(path, std::string("must be an object, not ") + KindName(obj));
+    auto it = obj.find(key);
+    if (it == obj.end()) Fail(Join(path, key), "is missing");
+    return *it;
+}
+
+const json& Array(const json& v, const std::string& path) {
+    if (!v.is_array()) Fail(path, std::string("must be an array, not ") + KindName(v));
+    return v;
+}
+
+float Float(const json& v, const std::string& path) {
+    if (!v.is_number()) Fail(path, std::string("must be a number, not ") + KindName(v));
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 1e7) Fail(path, "must be a finite number within 1e7");
+    return static_cast<float>(d);
+}
+
+int Int(const json& v, const std::string& path, int lo, int hi) {
+    const float f = Float(v, path);
+    if (f != std::floor(f)) Fail(path, "must be a whole number");
+    if (f < lo || f > hi) {
+        Fail(path, "must lie between " + std::to_string(lo) + " and " + std::to_string(hi));
+    }
+    return static_cast<int>(f);
+}
+
+std::string String(const json& v, const std::string& path) {
+    if (!v.is_string()) Fail(path, std::string("must be a string, not ") + KindName(v));
+    std::string s = v.get<std::string>();
+    if (s.empty()) Fail(path, "must not be empty");
+    return s;
+}
+
+bool Bool(const json& v, const std::string& path) {
+    if (!v.is_boolean()) Fail(path, std::string("must be true or false, not ") + KindName(v));
+    return v.get<bool>();
+}
+
+Vec2 Point(const json& v, const std::string& path, bool whole) {
+    if (!v.is_array() || v.size() != 2) Fail(path, "must be a point [x, y]");
+    const Vec2 p{Float(v[0], Index(path, 0)), Float(v[1], Index(path, 1))};
+    if (whole && (p.x != std::floor(p.x) || p.y != std::floor(p.y))) {
+        Fail(path, "must be a whole-number grid point");
+    }
+    return p;
+}
+
+std::vector<Vec2> Points(const json& v, const std::string& path, size_t min_count, bool whole) {
+    Array(v, path);
+    if (v.size() < min_count) Fail(path, "needs at least " + std::to_string(min_count) + " points");
+    std::vector<Vec2> out;
+    out.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) out.push_back(Point(v[i], Index(path, i), whole));
+    return out;
+}
+
+ColliderShape ChainField(const json& v, const std::string& path) {
+    ColliderShape s;
+    s.kind = ColliderShape::Kind::Chain;
+    s.closed = Bool(Member(v, path, "closed"), Join(path, "closed"));
+    s.points = Points(Member(v, path, "points"), Join(path, "points"), 2, false);
+    if (s.closed && s.points.size() < 3)
+        Fail(Join(path, "points"), "a closed chain needs at least 3 points");
+    return s;
+}
+
+TrackLine LineField(const json& v, const std::string& path) {
+    TrackLine l;
+    l.shape.kind = ColliderShape::Kind::Segment;
+    l.shape.points = Points(Member(v, path, "points"), Join(path, "points"), 2, false);
+    if (l.shape.points.size() != 2) Fail(Join(path, "points"), "must hold exactly 2 points");
+    if (l.shape.points[0] == l.shape.points[1]) Fail(Join(path, "points"), "has length 0");
+    l.reference = Point(Member(v, path, "reference"), Join(path, "reference"), false);
+    return l;
+}
+
+TrackColor ColorField(const json& v, const std::string& path) {
+    const std::string s = String(v, path);
+    static const std::regex kHex("#[0-9a-fA-F]{6}");
+    if (!std::regex_match(s, kHex)) Fail(path, "must be a colour \"#rrggbb\"");
+    const unsigned long n = std::stoul(s.substr(1), nullptr, 16);
+    return {static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
+}
+
+void CheckMoveRule(const std::vector<Vec2>& pts, Vec2 start, const std::string& path) {
+    if (!(pts[0] == start)) Fail(Index(path, 0), "must be the car's start point");
+    for (size_t i = 1; i < pts.size(); ++i) {
+        const bool ok =
+            i == 1 ? IsFirstMove(pts[0], pts[1]) : FollowsMoveRule(pts[i - 2], pts[i - 1], pts[i]);
+        if (!ok) Fail(Index(path, i), "breaks the move rule");
+    }
+}
+
+TrackData Parse(const json& root, std::string_view name) {
+    TrackData t;
+    if (!root.is_object()) Fail("", "the file must hold a JSON object");
+    t.format = Int(Member(root, "", "format"), "format", 0, 1000000);
+    if (t.format != kTrackFormatVersion) {
+        Fail("format", "version " + std::to_string(t.format) + " is not supported (expected " +
+                           std::to_string(kTrackFormatVersion) + ")");
+    }
+    t.level = Int(Member(root, "", "level"), "level", 1, 999);
+    // A file named Track{g}.json must hold level g.
+    static const std::regex kName(".*Track([0-9]+)(\\.json)?");
+    std::match_results<std::string_view::const_iterator> m;
+    if (std::regex_match(name.begin(), name.end(), m, kName) && std::stoi(m[1].str()) != t.level) {
+        Fail("level", "is " + std::to_string(t.level) + " but the file is for level " + m[1].str());
+    }
+    const json& names = Member(root, "", "name");
+    t.name_en = String(Member(names, "name", "en"), "name.en");
+    t.name_fr = String(Member(names, "name", "fr"), "name.fr");
+    t.grid_step = Float(Member(root, "", "grid_step"), "grid_step");
+    if (t.grid_step != 1) Fail("grid_step", "must be 1");
+    t.segment_thickness = Float(Member(root, "", "segment_thickness"), "segment_thickness");
+    if (!(t.segment_thickness > 0 && t.segment_thickness < 1)) {
+        Fail("segment_thickness", "must lie strictly between 0 and 1");
+    }
+
+    const json& surface = Array(Member(root, "", "surface"), "surface");
+    if (surface.empty()) Fail("surface", "needs at least 1 polygon");
+    for (size_t i = 0; i < surface.size(); ++i) {
+        t.surface.push_back(Points(surface[i], Index("surface", i), 3, false));
+    }
+    const json& borders = Array(Member(root, "", "borders"), "borders");
+    if (borders.empty()) Fail("borders", "needs at least 1 border");
+    for (size_t i = 0; i < borders.size(); ++i) {
+        t.borders.push_back(ChainField(borders[i], Index("borders", i)));
+    }
+    t.finish_line = LineField(Member(root, "", "finish_line"), "finish_line");
+    t.guard_line = LineField(Member(root, "", "guard_line"), "guard_line");
+
+    const json& box = Member(root, "", "finish_box");
+    t.finish_box.min_x = Float(Member(box, "finish_box", "min_x"), "finish_box.min_x");
+    t.finish_box.max_x = Float(Member(box, "finish_box", "max_x"), "finish_box.max_x");
+    t.finish_box.min_y = Float(Member(box, "finish_box", "min_y"), "finish_box.min_y");
+    t.finish_box.max_y = Float(Member(box, "finish_box", "max_y"), "finish_box.max_y");
+    if (!(t.finish_box.min_x < t.finish_box.max_x)) Fail("finish_box.max_x", "must exceed min_x");
+    if (!(t.finish_box.min_y < t.finish_box.max_y)) Fail("finish_box.max_y", "must exceed min_y");
+
+    const std::vector<Vec2> starts = Points(Member(root, "", "starts"), "starts", 5, true);
+    if (starts.size() != 5) Fail("starts", "must hold exactly 5 points (cars 1 to 5)");
+    for (size_t i = 0; i < 5; ++i) {
+        t.starts[i] = starts[i];
+        for (size_t j = 0; j < i; ++j) {
+            if (starts[i] == starts[j])
+                Fail(Index("starts", i), "is the same point as another car's");
+        }
+    }
+
+    const json& cars = Array(Member(root, "", "computer_cars"), "computer_cars");
+    if (cars.size() != 3) Fail("computer_cars", "must hold exactly 3 point lists (cars 3 to 5)");
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string path = Index("computer_cars", i);
+        t.computer_paths[i] = Points(cars[i], path, 2, true);
+        CheckMoveRule(t.computer_paths[i], t.starts[i + 2], path);
+    }
+
+    const json& cam = Member(root, "", "camera");
+    TrackCamera& c = t.camera;
+    c.min_x = Float(Member(cam, "camera", "min_x"), "camera.min_x");
+    c.max_x = Float(Member(cam, "camera", "max_x"), "camera.max_x");
+    c.min_y = Float(Member(cam, "camera", "min_y"), "camera.min_y");
+    c.max_y = Float(Member(cam, "camera", "max_y"), "camera.max_y");
+    c.min_size = Float(Member(cam, "camera", "min_size"), "camera.min_size");
+    c.max_size = Float(Member(cam, "camera", "max_size"), "camera.max_size");
+    c.start = Point(Member(cam, "camera", "start"), "camera.start", false);
+    c.start_size = Float(Member(cam, "camera", "start_size"), "camera.start_size");
+    c.opening_size = Float(Member(cam, "camera", "opening_size"), "camera.opening_size");
+    if (c.min_x > c.max_x) Fail("camera.max_x", "must not be below min_x");
+    if (c.min_y > c.max_y) Fail("camera.max_y", "must not be below min_y");
+    if (!(c.min_size > 0)) Fail("camera.min_size", "must be positive");
+    if (c.max_size < c.min_size) Fail("camera.max_size", "must not be below min_size");
+    if (!(c.start_size > 0)) Fail("camera.start_size", "must be positive");
+    if (c.opening_size < c.min_size || c.opening_size > c.max_size) {
+        Fail("camera.opening_size", "must lie between min_size and max_size");
+    }
+
+    const json& deco = Member(root, "", "decorations");
+    const json& kerbs = Array(Member(deco, "decorations", "kerbs"), "decorations.kerbs");
+    for (size_t i = 0; i < kerbs.size(); ++i) {
+        t.decorations.kerbs.push_back(ChainField(kerbs[i], Index("decorations.kerbs", i)));
+    }
+    const json& runoff = Array(Member(deco, "decorations", "runoff"), "decorations.runoff");
+    for (size_t i = 0; i < runoff.size(); ++i) {
+        t.decorations.runoff.push_back(Points(runoff[i], Index("decorations.runoff", i), 3, false));
+    }
+    const json& colors = Member(deco, "decorations", "colors");
+    const std::string cp = "decorations.colors";
+    TrackDecorations& d = t.decorations;
+    d.grass = ColorField(Member(colors, cp, "grass"), Join(cp, "grass"));
+    d.runoff_color = ColorField(Member(colors, cp, "runoff"), Join(cp, "runoff"));
+    d.surface = ColorField(Member(colors, cp, "surface"), Join(cp, "surface"));
+    d.border = ColorField(Member(colors, cp, "border"), Join(cp, "border"));
+    d.kerb = ColorField(Member(colors, cp, "kerb"), Join(cp, "kerb"));
+    d.kerb_alt = ColorField(Member(colors, cp, "kerb_alt"), Join(cp, "kerb_alt"));
+    d.finish = ColorField(Member(colors, cp, "finish"), Join(cp, "finish"));
+
+    for (size_t i = 0; i < 5; ++i) {
+        if (!OnSurface(t, t.starts[i])) Fail(Index("starts", i), "does not lie on the surface");
+    }
+    return t;
+}
+
+// ---- Writing ----
+
+void Num(std::string& out, float v) {
+    if (v == 0) v = 0;  // no "-0"
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void Pt(std::string& out, Vec2 p) {
+    out += '[';
+    Num(out, p.x);
+    out += ',';
+    Num(out, p.y);
+    out += ']';
+}
+
+void Pts(std::string& out, const std::vector<Vec2>& pts) {
+    out += '[';
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (i) out += ',';
+        Pt(out, pts[i]);
+    }
+    out += ']';
+}
+
+void Str(std::string& out, const std::string& s) { out += json(s).dump(); }
+
+std::string Hex(TrackColor c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", c.r, c.g, c.b);
+    return buf;
+}
+
+void Chains(std::string& out, const std::vector<ColliderShape>& chains, const char* indent) {
+    out += '[';
+    for (size_t i = 0; i < chains.size(); ++i) {
+        out += i ? ",\n" : "\n";
+        out += indent;
+        out += chains[i].closed ? "{\"closed\": true, \"points\": "
+                                : "{\"closed\": false, \"points\": ";
+        Pts(out, chains[i].points);
+        out += '}';
+    }
+    out += chains.empty() ? "]" : std::string("\n") + std::string(indent).substr(2) + "]";
+}
+
+void PolyList(std::string& out, const std::vector<std::vector<Vec2>>& polys, const char* indent) {
+    out += '[';
+    for (size_t i = 0; i < polys.size(); ++i) {
+        out += i ? ",\n" : "\n";
+        out += indent;
+        Pts(out, polys[i]);
+    }
+    out += polys.empty() ? "]" : std::string("\n") + std::string(indent).substr(2) + "]";
+}
+
+void Line(std::string& out, const TrackLine& l) {
+    out += "{\"points\": ";
+    Pts(out, l.shape.points);
+    out += ", \"reference\": ";
+    Pt(out, l.reference);
+    out += '}';
+}
+
+}  // namespace
+
+TrackResult LoadTrackJson(std::string_view text, std::string_view name) {
+    json root;
+    try {
+        root = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        return TrackError{std::string(name) + ": not valid JSON: " + e.what(), ""};
+    }
+    try {
+        return Parse(root, name);
+    } catch (const BadField& b) {
+        std::string msg = std::string(name) + ": ";
+        if (!b.field.empty()) msg += "field \"" + b.field + "\": ";
+        return TrackError{msg + b.what, b.field};
+    }
+}
+
+TrackResult LoadTrackFile(const std::string& path) {
+    const std::string name = path.substr(path.find_last_of('/') + 1);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return TrackError{name + ": cannot be opened (" + path + ")", ""};
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return LoadTrackJson(ss.str(), name);
+}
+
+std::string TrackFilePath(const std::string& assets_dir, int level) {
+    return assets_dir + "/tracks/Track" + std::to_string(level) + ".json";
+}
+
+std::string WriteTrackJson(const TrackData& t) {
+    std::string o;
+    o += "{\n  \"format\": " + std::to_string(t.format) + ",\n";
+    o += "  \"level\": " + std::to_string(t.level) + ",\n";
+    o += "  \"name\": {\"en\": ";
+    Str(o, t.name_en);
+    o += ", \"fr\": ";
+    Str(o, t.name_fr);
+    o += "},\n  \"grid_step\": ";
+    Num(o, t.grid_step);
+    o += ",\n  \"segment_thickness\": ";
+    Num(o, t.segment_thickness);
+    o += ",\n  \"starts\": ";
+    Pts(o, std::vector<Vec2>(t.starts.begin(), t.starts.end()));
+    o += ",\n  \"finish_line\": ";
+    Line(o, t.finish_line);
+    o += ",\n  \"guard_line\": ";
+    Line(o, t.guard_line);
+    o += ",\n  \"finish_box\": {\"min_x\": ";
+    Num(o, t.finish_box.min_x);
+    o += ", \"max_x\": ";
+    Num(o, t.finish_box.max_x);
+    o += ", \"min_y\": ";
+    Num(o, t.finish_box.min_y);
+    o += ", \"max_y\": ";
+    Num(o, t.finish_box.max_y);
+    o += "},\n  \"camera\": {";
+    const TrackCamera& c = t.camera;
+    const std::pair<const char*, float> cam[] = {
+        {"min_x", c.min_x}, {"max_x", c.max_x},       {"min_y", c.min_y},
+        {"max_y", c.max_y}, {"min_size", c.min_size}, {"max_size", c.max_size}};
+    for (const auto& [k, v] : cam) {
+        o += '"';
+        o += k;
+        o += "\": ";
+        Num(o, v);
+        o += ", ";
+    }
+    o += "\"start\": ";
+    Pt(o, c.start);
+    o += ", \"start_size\": ";
+    Num(o, c.start_size);
+    o += ", \"opening_size\": ";
+    Num(o, c.opening_size);
+    o += "},\n  \"computer_cars\": [";
+    for (size_t i = 0; i < 3; ++i) {
+        o += i ? ",\n    " : "\n    ";
+        Pts(o, t.computer_paths[i]);
+    }
+    o += "\n  ],\n  \"borders\": ";
+    Chains(o, t.borders, "    ");
+    o += ",\n  \"surface\": ";
+    PolyList(o, t.surface, "    ");
+    o += ",\n  \"decorations\": {\n    \"colors\": {";
+    const TrackDecorations& d = t.decorations;
+    const std::pair<const char*, TrackColor> cols[] = {
+        {"grass", d.grass},   {"runoff", d.runoff_color}, {"surface", d.surface},
+        {"border", d.border}, {"kerb", d.kerb},           {"kerb_alt", d.kerb_alt},
+        {"finish", d.finish}};
+    bool first = true;
+    for (const auto& [k, v] : cols) {
+        if (!first) o += ", ";
+        first = false;
+        o += '"';
+        o += k;
+        o += "\": \"" + Hex(v) + "\"";
+    }
+    o += "},\n    \"kerbs\": ";
+    Chains(o, d.kerbs, "      ");
+    o += ",\n    \"runoff\": ";
+    PolyList(o, d.runoff, "      ");
+    o += "\n  }\n}\n";
+    return o;
+}
+
+MoveContacts ContactsOfMove(const TrackData& t, Vec2 from, Vec2 to) {
+    const OrientedBox box = MoveSegmentBox(from, to, t.segment_thickness);
+    MoveContacts m;
+    for (const auto& b : t.borders) {
+        if (Overlaps(box, b)) {
+            m.out = true;
+            break;
+        }
+    }
+    m.finish = Overlaps(box, t.finish_line.shape);
+    m.guard = Overlaps(box, t.guard_line.shape);
+    return m;
+}
+
+bool OnSurface(const TrackData& t, Vec2 p) {
+    for (const auto& poly : t.surface) {
+        if (PointInPolygon(p, poly)) return true;
+    }
+    return false;
+}
+
+bool FollowsMoveRule(Vec2 prev, Vec2 cur, Vec2 next) {
+    const Vec2 projected = cur * 2.0f - prev;
+    return std::abs(next.x - projected.x) <= 1 && std::abs(next.y - projected.y) <= 1;
+}
+
+bool IsFirstMove(Vec2 start, Vec2 next) {
+    return next.x - start.x == 1 && std::abs(next.y - start.y) <= 1;
+}
+
+}  // namespace gr
