@@ -1,4 +1,5 @@
-// Until the window front end is built in, the program runs headless only.
+// A build without SDL has no window: the program runs headless only.
+#ifndef GR_WITH_SDL
 #include <iostream>
 
 #include "app/options.hpp"
@@ -11,3 +12,4 @@ int RunWindow(const AppOptions&) {
 }
 
 }  // namespace gr
+#endif

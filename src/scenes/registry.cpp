@@ -1,10 +1,20 @@
 #include "scenes/registry.hpp"
 
+#include <string>
+
 #include "platform/device/device.hpp"
 #include "scenes/demo_scene.hpp"
+#include "scenes/level_list_scene.hpp"
+#include "scenes/race_scene.hpp"
 
 namespace gr {
 
-void RegisterGameScenes(Device& device) { device.RegisterScene("Demo", BuildDemoScene); }
+void RegisterGameScenes(Device& device) {
+    device.RegisterScene("Demo", BuildDemoScene);
+    // The plain level list stands in for the main menu until that is built.
+    device.RegisterScene("MainMenu", BuildLevelListScene);
+    // "Track1" ... "Track24", each from its track file.
+    RegisterRaceScenes(device, std::string(GR_ASSETS_DIR) + "/tracks");
+}
 
 }  // namespace gr

@@ -130,8 +130,9 @@ TEST_F(DispatchTest, LoadResetsResultKeysCounterAndArrows) {
     EXPECT_EQ(g.i, 0);
     EXPECT_FALSE(g.ButtonArrowRight1->activeSelf());
     EXPECT_FALSE(g.ButtonArrowLeft2->activeSelf());
-    // Arrays the scene left empty hold their one first element.
-    ASSERT_EQ(g.Player1Pos.size(), 1u);
+    // Arrays the scene left empty start with their one first element (the solo race then keeps
+    // an empty slot after it).
+    ASSERT_GE(g.Player1Pos.size(), 1u);
     EXPECT_EQ(g.Player1Pos[0].Get(), g.DotPlayer1Pos.Get());
     EXPECT_EQ(g.ColorsForCars.size(), 1u);
     EXPECT_EQ(g.Round, 0);

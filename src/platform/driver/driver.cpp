@@ -61,12 +61,12 @@ DriverError Driver::Tap(const std::string& what) {
     Vec2 at;
     if (!ui.ScreenCenterOf(*o, at)) return what + " is not a control on a canvas";
     const UiHit hit = ui.HitTest(*device_.activeScene(), at);
+    // The object's own control; else one inside it (a slot holding its button face); else the
+    // control that a graphic of it belongs to (a button's caption).
     auto* own = o->GetComponent<Selectable>();
-    if (!own) {
-        // A graphic inside a control (a button's face) taps the control.
-        if (hit.control && o->IsDescendantOf(&hit.control->gameObject())) own = hit.control;
-        else return what + " is not tappable";
-    }
+    if (!own) own = o->GetComponentInChildren<Selectable>();
+    if (!own && hit.control && o->IsDescendantOf(&hit.control->gameObject())) own = hit.control;
+    if (!own) return what + " is not tappable";
     if (!own->IsActiveAndEnabled()) return what + " is not tappable: its control is disabled";
     if (!own->interactable) return what + " is not interactable";
     if (hit.control != own) {

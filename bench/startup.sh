@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Start-up cost of the game beside a minimal SDL2 program (bench/minimal_sdl), under one virtual
+# X display (Xvfb) that both share: the time from launch to the first presented frame, and the
+# peak resident memory a few frames later. Each program runs RUNS times, alternately; the script
+# prints every run and the medians, and the game's figures as multiples of the minimal program's
+# (target: at most 1.5 each). The disk cache is warm after the first run of each (as for a player
+# who has started the game before); the first run of each is left out of the medians.
+#
+# usage: bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build/window, 7)
+set -euo pipefail
+build=${1:-build/window}
+runs=${2:-7}
+game="$build/gridrally"
+minimal="$build/minimal_sdl"
+for b in "$game" "$minimal"; do
+  [ -x "$b" ] || { echo "startup: $b is missing; build the gridrally and minimal_sdl targets" >&2; exit 1; }
+done
+command -v Xvfb >/dev/null || { echo "startup: Xvfb is missing (scripts/setup.sh installs it)" >&2; exit 1; }
+
+# A virtual display; the server picks a free display number itself (-displayfd).
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || { echo "startup: Xvfb did not start" >&2; exit 1; }
+display=$(head -n 1 "$work/display")
+
+# One run: prints "MS KIB".
+measure() {
+  local out
+  out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$display" GR_QUIT_AFTER_FIRST_FRAME=1 \
+        GR_LAUNCH_NS="$(date +%s%N)" "$@" 2>&1 >/dev/null | grep '^first frame presented' || true)
+  [ -n "$out" ] || { echo "startup: no figure from $*" >&2; exit 1; }
+  echo "$out" | sed -E 's/.*after ([0-9.]+) ms; peak resident memory ([0-9]+) KiB.*/\1 \2/'
+}
+median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+
+: >"$work/game"; : >"$work/minimal"
+for i in $(seq 0 "$runs"); do
+  g=$(measure "$game" --scene Demo --store "$work/store.sqlite")
+  m=$(measure "$minimal")
+  echo "run $i: game ${g% *} ms ${g#* } KiB   minimal ${m% *} ms ${m#* } KiB"
+  if [ "$i" -gt 0 ]; then echo "$g" >>"$work/game"; echo "$m" >>"$work/minimal"; fi
+done
+gm=$(cut -d' ' -f1 "$work/game" | median); gk=$(cut -d' ' -f2 "$work/game" | median)
+mm=$(cut -d' ' -f1 "$work/minimal" | median); mk=$(cut -d' ' -f2 "$work/minimal" | median)
+echo "median of $runs runs under Xvfb:"
+echo "  first frame: game $gm ms, minimal $mm ms, ratio $(awk -v a="$gm" -v b="$mm" 'BEGIN{printf "%.2f", a/b}')"
+echo "  peak memory: game $gk KiB, minimal $mk KiB, ratio $(awk -v a="$gk" -v b="$mk" 'BEGIN{printf "%.2f", a/b}')"

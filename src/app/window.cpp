@@ -1,0 +1,66 @@
+// The window front end: the game's device shown in an SDL window (platform/sdl/window.hpp).
+#ifdef GR_WITH_SDL
+#include "platform/sdl/window.hpp"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/options.hpp"
+#include "platform/device/device.hpp"
+#include "scenes/registry.hpp"
+
+namespace gr {
+namespace {
+
+// "$XDG_DATA_HOME/gridrally/store.sqlite", or under ~/.local/share; "" (in memory) when neither
+// can be found.
+std::string DefaultStorePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/gridrally/store.sqlite";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/share/gridrally/store.sqlite";
+    return {};
+}
+
+bool EnvFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] && std::string(v) != "0";
+}
+
+}  // namespace
+
+int RunWindow(const AppOptions& o) {
+    DeviceOptions d;
+    // Screenshots leave the player's progress alone unless a store is named.
+    if (o.store_given)
+        d.store_path = o.store_path;
+    else if (o.screenshot.empty())
+        d.store_path = DefaultStorePath();
+    d.seed = o.seed;
+    d.echo_log = o.verbose;
+    Device device(d);
+    RegisterGameScenes(device);
+    if (!device.store().Notice().empty())
+        std::cerr << "gridrally: " << device.store().Notice() << "\n";
+    if (d.store_path.empty() && !o.store_given && o.screenshot.empty())
+        std::cerr << "gridrally: no home folder found; progress will not be saved\n";
+
+    std::string start = o.scene;
+    if (start.empty()) start = device.CanLoadScene("MainMenu") ? "MainMenu" : "Demo";
+    if (!device.CanLoadScene(start)) {
+        std::cerr << "gridrally: no scene named " << start << "\n";
+        return 2;
+    }
+    device.LoadScene(start);
+
+    WindowConfig w;
+    w.screenshot = o.screenshot;
+    w.frames = o.frames > 0 ? o.frames : 1;
+    w.quit_after_first_frame = EnvFlag("GR_QUIT_AFTER_FIRST_FRAME");
+    if (const char* launch = std::getenv("GR_LAUNCH_NS")) w.launch_ns = std::atoll(launch);
+    return RunDeviceWindow(device, w, std::cerr);
+}
+
+}  // namespace gr
+#endif

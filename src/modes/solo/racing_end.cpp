@@ -1,0 +1,189 @@
+// The end of a solo race: the medal (computer cars beaten), the best medal of the level and the
+// next level's unlock, experience points and coins, the end screens, and the next track.
+
+#include <algorithm>
+
+#include "core/race_rules.hpp"
+#include "core/touch_camera.hpp"
+#include "menus/key_table.hpp"
+#include "modes/solo/racing_util.hpp"
+#include "platform/device/device.hpp"
+#include "platform/scene/animator.hpp"
+
+namespace gr {
+
+using namespace racing;
+
+namespace {
+
+constexpr int kLevelsPerCup = 8;
+
+void ShowGiantMedal(Gameplay& g, int score) {
+    Show(g.GiantBronzeMedal, score == 1);
+    Show(g.GiantSilverMedal, score == 2);
+    Show(g.GiantGoldMedal, score == 3);
+}
+
+void SetCamera(TouchCamera* cam, int on) {
+    if (!cam) return;
+    cam->ZoomIsActived = on;
+    cam->DeplacementIsActived = on;
+}
+
+void SetAnimateGiantMedals(Gameplay& g, bool on) {
+    if (Animator* a = g.AnimatorCanvas.Get()) a->SetBool("AnimateGiantMedals", on);
+}
+
+}  // namespace
+
+void GameplayRacing::FinishTheGame() {
+    Gameplay* g = Record();
+    if (!g) return;
+    StopRoutine("StartChrono");
+    ValueStore& s = store();
+    Random& rnd = device().random();
+    const int level = g->Level;
+
+    // The medal: the computer cars beaten. A car that has not finished is beaten; one that
+    // finished with as many moves as player 1 or more is beaten too.
+    g->Score = 0;
+    if (g->Player1Finish == 1) {
+        const int finish[] = {g->Player3Finish, g->Player4Finish, g->Player5Finish};
+        const int moves[] = {g->NumberOfMoves3, g->NumberOfMoves4, g->NumberOfMoves5};
+        for (int c = 0; c < 3; ++c) {
+            if (finish[c] == 0) g->Score += 1;
+            else if (moves[c] >= g->NumberOfMoves1) g->Score += 1;
+        }
+    }
+
+    // The best medal of the level, and the next level of the cup.
+    const std::string score_key = ScoreKey(level);
+    const int best = s.GetInt(score_key);
+    if (g->Score > best || best == 0) {
+        const int cup_end = (level + kLevelsPerCup - 1) / kLevelsPerCup * kLevelsPerCup;
+        if (best == 0 && level % kLevelsPerCup != 0 && g->Score >= 1 &&
+            s.GetInt(keys::kRacingDayLevelsUnlocked) < cup_end) {
+            s.SetInt(keys::kRacingDayLevelsUnlocked, s.GetInt(keys::kRacingDayLevelsUnlocked) + 1);
+            log().Write("Test");
+        }
+        s.SetInt(score_key, g->Score);
+        if (g->Score >= 1) {
+            Show(g->EmptyMedal, false);
+            Show(g->BronzeMedal, g->Score == 1);
+            if (g->Score >= 2) Show(g->SilverMedal, g->Score == 2);
+            if (g->Score == 3) Show(g->GoldMedal, true);
+        }
+        s.Save();
+    }
+
+    SetAnimateGiantMedals(*g, true);
+    if (g->Score != 0) {
+        ShowGiantMedal(*g, g->Score);
+        SetCamera(ScriptTouchCamera.Get(), 0);
+        Show(g->ButtonFullScreenGiantMedals, true);
+    } else {
+        HIDE_GIANT_MEDALS();
+    }
+
+    // Experience points.
+    if (g->Player1Finish == 1) {
+        g->XP = level + g->Score * level + rnd.Range(5, 10);
+    } else {
+        g->XP = rnd.Range(0, level) + rnd.Range(0, 5);
+    }
+    if (Text* t = g->TextXP.Get()) t->text = std::to_string(g->XP);
+
+    // Coins.
+    if (g->Player1Finish == 1) {
+        const size_t n = std::min({g->Player3Coordinates.size(), g->Player4Coordinates.size(),
+                                   g->Player5Coordinates.size()});
+        const int bonus = std::max(0, (2 * static_cast<int>(n) - g->NumberOfMoves1) / 2);
+        g->Coins = bonus + g->XP + rnd.Range(1, level) + g->Score * level + level;
+    } else {
+        g->Coins = rnd.Range(0, level) + rnd.Range(0, 5);
+    }
+    log().Write("Coins: " + std::to_string(g->Coins));
+    const int vehicle = SelectedVehicle(s, log());
+    const int award = vehicle ? s.GetInt(VehicleKey(vehicle, keys::kAwardAmelioration)) : 0;
+    g->Coins = static_cast<int>(static_cast<float>(g->Coins) *
+                                (static_cast<float>(award) / 10.0f + 1.0f));
+    log().Write("Coins: " + std::to_string(g->Coins));
+    if (Text* t = g->TextCoins.Get()) t->text = std::to_string(g->Coins);
+
+    // The rewards are saved as soon as they are granted.
+    s.SetInt(keys::kXP, s.GetInt(keys::kXP) + g->XP);
+    s.SetInt(keys::kCoins, s.GetInt(keys::kCoins) + g->Coins);
+    if (g->Player1Finish == 1) s.SetInt(keys::kFinishTheGamePlayed, 1);
+    s.Save();
+}
+
+void GameplayRacing::HIDE_GIANT_MEDALS() {
+    Gameplay* g = Record();
+    if (!g) return;
+    HidePanels();
+    Show(g->EndScreen, true);
+    ShowGiantMedal(*g, 0);
+    SetCamera(ScriptTouchCamera.Get(), 0);
+    Show(g->ButtonFullScreenGiantMedals, false);
+    Show(g->ButtonFullScreenEndScreen, true);
+}
+
+void GameplayRacing::HIDE_END_SCREEN() {
+    Gameplay* g = Record();
+    if (!g) return;
+    HidePanels();
+    Show(g->PanelEndOfRace, true);
+    ShowGiantMedal(*g, 0);
+    Show(g->EndScreen, false);
+    SetCamera(ScriptTouchCamera.Get(), 1);
+    Show(g->ButtonFullScreenEndScreen, false);
+    SetAnimateGiantMedals(*g, false);
+    DISPLAY_MENU();
+}
+
+void GameplayRacing::HIDE_PANELS_FINISH_THE_GAME() {
+    Gameplay* g = Record();
+    if (!g) return;
+    HidePanels();
+    Show(g->PanelEndOfRace, true);
+    SetCamera(ScriptTouchCamera.Get(), 1);
+    DISPLAY_MENU();
+}
+
+void GameplayRacing::NEXT_TRACK() {
+    Gameplay* g = Record();
+    if (!g) return;
+    ValueStore& s = store();
+    const std::string next = "Track" + std::to_string(g->Level + 1);
+    if (!device().CanLoadScene(next)) {
+        QUIT_THE_GAME();
+        return;
+    }
+    if (s.GetInt(keys::kRacingDayLevelsUnlocked) < g->Level + 1) return;
+    if (g->Level % kLevelsPerCup == 0) {
+        s.SetInt(keys::kLastCup, s.GetInt(keys::kLastCup) + 1);
+        QUIT_THE_GAME();
+        return;
+    }
+    const int vehicle = SelectedVehicle(s, log());
+    if (vehicle == 0) return;  // refused (logged): no vehicle to charge or check
+    // The next race needs oil and shield left, as a level button asks before a race.
+    const std::string oil_key = VehicleKey(vehicle, keys::kOilLevel);
+    const int oil_after = s.GetInt(oil_key) - g->NumberOfMoves1 / 10;
+    if (oil_after < 1) {
+        log().Write("next track refused: not enough oil left");
+        DISPLAY_NO_MORE_OIL_TO_RACE();
+        return;
+    }
+    if (s.GetInt(VehicleKey(vehicle, keys::kShieldLevel)) < 1) {
+        log().Write("next track refused: no shield left");
+        DISPLAY_NO_MORE_SHIELD_TO_RACE();
+        return;
+    }
+    s.SetInt(oil_key, oil_after);
+    s.Save();
+    Show(g->LoadingScreen, true);
+    device().LoadScene(next);
+}
+
+}  // namespace gr

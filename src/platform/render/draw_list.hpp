@@ -1,0 +1,80 @@
+#pragma once
+// One frame's drawing, flattened: triangles with per-vertex colour and text items, in the order
+// they are to be painted, in pixels of the game's view with y up (origin bottom-left). The render
+// phase fills it from the scene (collect.hpp); a backend only has to paint it, so the collection
+// is the same with or without a window and can be tested headless.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/geom/vec2.hpp"
+#include "platform/scene/math.hpp"
+
+namespace gr {
+
+struct DrawVertex {
+    Vec2 pos;
+    Color color;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+// A text laid out in a box: wrapped to the box's width, centred vertically in it.
+struct DrawText {
+    std::string text;  // UTF-8; '\n' breaks lines
+    Vec2 min, max;     // the box
+    float size = 28;   // font size in pixels
+    Color color;
+    TextAlign align = TextAlign::Center;
+    bool bold = false;
+};
+
+struct DrawCommand {
+    enum class Kind { Triangles, Text };
+    Kind kind = Kind::Triangles;
+    size_t first = 0;  // Triangles: first vertex; Text: index into texts
+    size_t count = 0;  // Triangles: vertex count (a multiple of 3)
+};
+
+class DrawList {
+  public:
+    int width = 0, height = 0;  // the view's pixels
+    Color clear{0, 0, 0, 1};
+    std::vector<DrawVertex> vertices;
+    std::vector<DrawText> texts;
+    std::vector<DrawCommand> commands;
+
+    void Reset(int w, int h, Color clear_color) {
+        width = w;
+        height = h;
+        clear = clear_color;
+        vertices.clear();
+        texts.clear();
+        commands.clear();
+    }
+
+    // Appends one triangle; consecutive triangles share one command.
+    void AddTriangle(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c) {
+        if (commands.empty() || commands.back().kind != DrawCommand::Kind::Triangles)
+            commands.push_back({DrawCommand::Kind::Triangles, vertices.size(), 0});
+        vertices.push_back(a);
+        vertices.push_back(b);
+        vertices.push_back(c);
+        commands.back().count += 3;
+    }
+    void AddTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
+        AddTriangle({a, color}, {b, color}, {c, color});
+    }
+    void AddQuad(Vec2 a, Vec2 b, Vec2 c, Vec2 d, Color color) {
+        AddTriangle(a, b, c, color);
+        AddTriangle(a, c, d, color);
+    }
+    void AddText(DrawText text) {
+        commands.push_back({DrawCommand::Kind::Text, texts.size(), 1});
+        texts.push_back(std::move(text));
+    }
+    size_t triangleCount() const { return vertices.size() / 3; }
+};
+
+}  // namespace gr

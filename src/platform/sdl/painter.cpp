@@ -1,0 +1,160 @@
+#include "platform/sdl/painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gr {
+namespace {
+
+Uint8 Channel(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, FontFiles fonts)
+    : renderer_(renderer), files_(std::move(fonts)) {
+    fonts_ok_ = Font(24, false) != nullptr;
+}
+
+Painter::~Painter() {
+    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+}
+
+TTF_Font* Painter::Font(int pixels, bool bold) {
+    const auto key = std::make_pair(pixels, bold);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    if (fonts_.size() >= 48) {
+        // Many sizes in use (a zoom animating world texts): start again rather than grow.
+        for (auto& [k, entry] : cache_) SDL_DestroyTexture(entry.texture);
+        cache_.clear();
+        ages_.clear();
+        for (auto& [k, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        fonts_.clear();
+    }
+    TTF_Font* font = TTF_OpenFont((bold ? files_.bold : files_.regular).c_str(), pixels);
+    if (!font && bold) font = TTF_OpenFont(files_.regular.c_str(), pixels);
+    fonts_[key] = font;
+    return font;
+}
+
+const Painter::CachedText* Painter::TextTexture(const DrawText& t, int pixels, int wrap) {
+    std::string key = t.text;
+    key += '\x1f';
+    key += std::to_string(pixels) + (t.bold ? "b" : "r") + std::to_string(wrap) + "a" +
+           std::to_string(static_cast<int>(t.align));
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        ages_.splice(ages_.begin(), ages_, it->second.age);
+        return &it->second;
+    }
+    TTF_Font* font = Font(pixels, t.bold);
+    if (!font) return nullptr;
+    TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                : TTF_WRAPPED_ALIGN_CENTER);
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white,
+                                                          static_cast<Uint32>(std::max(0, wrap)));
+    if (!surface) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    CachedText entry;
+    entry.w = surface->w;
+    entry.h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    entry.texture = texture;
+    while (cache_.size() >= kTextCacheSize && !ages_.empty()) {
+        auto old = cache_.find(ages_.back());
+        if (old != cache_.end()) {
+            SDL_DestroyTexture(old->second.texture);
+            cache_.erase(old);
+        }
+        ages_.pop_back();
+    }
+    ages_.push_front(key);
+    entry.age = ages_.begin();
+    return &cache_.emplace(std::move(key), entry).first->second;
+}
+
+void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
+    const int pixels = std::clamp(static_cast<int>(std::lround(t.size * sy)), 4, 400);
+    const float box_w = (t.max.x - t.min.x) * sx;
+    // Wrap only texts that do not fit on one line; a box narrower than a few letters keeps the
+    // text on one line (it may overflow, as labels do).
+    int wrap = 0;
+    if (box_w >= static_cast<float>(pixels) * 2) {
+        TTF_Font* font = Font(pixels, t.bold);
+        int w = 0, h = 0;
+        if (font && t.text.find('\n') == std::string::npos &&
+            TTF_SizeUTF8(font, t.text.c_str(), &w, &h) == 0 && static_cast<float>(w) <= box_w) {
+            wrap = 0;
+        } else {
+            wrap = static_cast<int>(box_w);
+        }
+    }
+    const CachedText* tex = TextTexture(t, pixels, wrap);
+    if (!tex) return;
+    const float left = static_cast<float>(view.x) + t.min.x * sx;
+    const float right = static_cast<float>(view.x) + t.max.x * sx;
+    const float top = static_cast<float>(view.y) + (static_cast<float>(view.h) - t.max.y * sy);
+    const float bottom = static_cast<float>(view.y) + (static_cast<float>(view.h) - t.min.y * sy);
+    float x = (left + right - static_cast<float>(tex->w)) * 0.5f;
+    if (t.align == TextAlign::Left) x = left;
+    if (t.align == TextAlign::Right) x = right - static_cast<float>(tex->w);
+    const float y = (top + bottom - static_cast<float>(tex->h)) * 0.5f;
+    const SDL_Color c = ToSdl(t.color);
+    SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(tex->texture, c.a);
+    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tex->w),
+                        static_cast<float>(tex->h)};
+    SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+}
+
+void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    const SDL_Rect all{0, 0, output_w, output_h};
+    SDL_RenderFillRect(renderer_, &all);
+    const SDL_Color clear = ToSdl(list.clear);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer_, &view);
+    SDL_RenderSetClipRect(renderer_, &view);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    const float sx =
+        list.width > 0 ? static_cast<float>(view.w) / static_cast<float>(list.width) : 1.0f;
+    const float sy =
+        list.height > 0 ? static_cast<float>(view.h) / static_cast<float>(list.height) : 1.0f;
+    for (const DrawCommand& cmd : list.commands) {
+        if (cmd.kind == DrawCommand::Kind::Text) {
+            if (fonts_ok_ && cmd.first < list.texts.size())
+                PaintText(list.texts[cmd.first], view, sx, sy);
+            continue;
+        }
+        if (cmd.first + cmd.count > list.vertices.size()) continue;
+        scratch_.resize(cmd.count);
+        for (size_t i = 0; i < cmd.count; ++i) {
+            const DrawVertex& v = list.vertices[cmd.first + i];
+            SDL_Vertex& o = scratch_[i];
+            o.position.x = static_cast<float>(view.x) + v.pos.x * sx;
+            o.position.y = static_cast<float>(view.y) + static_cast<float>(view.h) - v.pos.y * sy;
+            o.color = ToSdl(v.color);
+            o.tex_coord = {0, 0};
+        }
+        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+                           nullptr, 0);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+}  // namespace gr

@@ -1,0 +1,60 @@
+#pragma once
+// Paints a draw list with an SDL renderer: triangles through SDL_RenderGeometry, texts through
+// SDL2_ttf with DejaVu Sans (regular and bold). Rendered texts are kept as textures, white, and
+// tinted when drawn; the cache is bounded and forgets the least recently used.
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/draw_list.hpp"
+
+namespace gr {
+
+struct FontFiles {
+    std::string regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+class Painter {
+  public:
+    static constexpr size_t kTextCacheSize = 256;
+
+    // The renderer stays the caller's. TTF must have been initialised (TTF_Init).
+    Painter(SDL_Renderer* renderer, FontFiles fonts = {});
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    // Clears `output` (the whole target) to black, the view to the list's clear colour, and
+    // paints the list into the view (the list's pixels are scaled to the view's size).
+    void Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h);
+    // False when no font could be opened (texts are then not drawn).
+    bool fontsOk() const { return fonts_ok_; }
+    size_t cachedTexts() const { return cache_.size(); }
+
+  private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::list<std::string>::iterator age;
+    };
+    TTF_Font* Font(int pixels, bool bold);
+    const CachedText* TextTexture(const DrawText& t, int pixels, int wrap);
+    void PaintText(const DrawText& t, SDL_Rect view, float sx, float sy);
+
+    SDL_Renderer* renderer_;
+    FontFiles files_;
+    bool fonts_ok_ = true;
+    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::unordered_map<std::string, CachedText> cache_;
+    std::list<std::string> ages_;  // most recently used first
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace gr

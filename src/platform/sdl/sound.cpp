@@ -1,0 +1,230 @@
+#include "platform/sdl/sound.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gr {
+namespace {
+
+constexpr double kTau = 6.283185307179586;
+
+double NoteHz(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
+
+// Mono samples in [-1, 1], written into a stereo buffer at the end.
+class Track {
+  public:
+    explicit Track(double seconds) : mono_(static_cast<size_t>(seconds * kSoundRate), 0.0) {}
+
+    // A tone from `start` for `length` seconds: a mix of sine harmonics under an envelope with a
+    // short attack and an exponential decay.
+    void Tone(double start, double length, double hz, double gain, double decay = 6.0,
+              double harmonics = 0.3, double hz_end = 0) {
+        if (hz_end <= 0) hz_end = hz;
+        const size_t a = static_cast<size_t>(start * kSoundRate);
+        const size_t n = static_cast<size_t>(length * kSoundRate);
+        double phase = 0;
+        for (size_t i = 0; i < n && a + i < mono_.size(); ++i) {
+            const double t = static_cast<double>(i) / kSoundRate;
+            const double f = hz + (hz_end - hz) * (t / length);
+            phase += kTau * f / kSoundRate;
+            const double attack = std::min(1.0, t / 0.005);
+            const double release = std::min(1.0, (length - t) / 0.01);
+            const double env = attack * release * std::exp(-decay * t);
+            const double s = std::sin(phase) + harmonics * std::sin(2 * phase) +
+                             harmonics * 0.5 * std::sin(3 * phase);
+            mono_[a + i] += gain * env * s / (1 + 1.5 * harmonics);
+        }
+    }
+    // A burst of noise (a deterministic generator: the same sound every run).
+    void Noise(double start, double length, double gain, double decay) {
+        uint32_t state = 0x9E3779B9u;
+        const size_t a = static_cast<size_t>(start * kSoundRate);
+        const size_t n = static_cast<size_t>(length * kSoundRate);
+        double low = 0;
+        for (size_t i = 0; i < n && a + i < mono_.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            const double white =
+                static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+            low += 0.25 * (white - low);  // a little darker than white noise
+            const double t = static_cast<double>(i) / kSoundRate;
+            const double release = std::min(1.0, (length - t) / 0.01);
+            mono_[a + i] += gain * low * release * std::exp(-decay * t);
+        }
+    }
+    SoundBuffer Stereo() const {
+        SoundBuffer b;
+        b.samples.reserve(mono_.size() * 2);
+        for (double v : mono_) {
+            const auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32000.0));
+            b.samples.push_back(s);
+            b.samples.push_back(s);
+        }
+        return b;
+    }
+
+  private:
+    std::vector<double> mono_;
+};
+
+SoundBuffer Music() {
+    // Eight bars at 120 beats a minute (16 s), in C major: a bass on each beat and a melody of
+    // eighth notes, the loop ending where it began.
+    const double beat = 0.5;
+    Track t(32 * beat);
+    const int bass[8] = {-21, -21, -16, -16, -19, -19, -14, -14};  // C3 C3 F3 F3 D3 D3 G3 G3
+    for (int bar = 0; bar < 8; ++bar)
+        for (int b = 0; b < 4; ++b)
+            t.Tone((bar * 4 + b) * beat, beat * 0.9, NoteHz(bass[bar]), 0.22, 3.0, 0.5);
+    const int melody[64] = {3, 7, 10, 7,  3,  7,  10, 15, 8,  12, 15, 12, 8,  12, 15, 20,
+                            5, 8, 12, 8,  5,  8,  12, 17, 10, 14, 17, 14, 10, 14, 17, 22,
+                            3, 7, 10, 15, 14, 10, 7,  3,  8,  12, 15, 20, 17, 15, 12, 8,
+                            5, 8, 12, 17, 15, 12, 8,  5,  10, 14, 17, 14, 10, 7,  5,  2};
+    for (int i = 0; i < 64; ++i)
+        t.Tone(i * beat / 2, beat / 2 * 0.95, NoteHz(melody[i] - 12), 0.14, 5.0, 0.2);
+    return t.Stereo();
+}
+
+}  // namespace
+
+std::vector<std::string> SoundNames() {
+    return {"click", "music", "engine", "crash", "finish", "medal"};
+}
+
+SoundBuffer SynthesiseSound(const std::string& name) {
+    if (name == "click") {
+        Track t(0.06);
+        t.Tone(0, 0.06, 1320, 0.5, 60, 0.1);
+        return t.Stereo();
+    }
+    if (name == "music") return Music();
+    if (name == "engine") {
+        Track t(0.7);
+        t.Tone(0, 0.7, 70, 0.35, 1.5, 0.9, 150);
+        t.Tone(0, 0.7, 140, 0.12, 1.5, 0.5, 300);
+        return t.Stereo();
+    }
+    if (name == "crash") {
+        Track t(0.6);
+        t.Noise(0, 0.6, 0.9, 7);
+        t.Tone(0, 0.3, 90, 0.5, 10, 0.3, 40);
+        return t.Stereo();
+    }
+    if (name == "finish") {
+        Track t(0.75);
+        const int notes[4] = {3, 7, 10, 15};  // C5 E5 G5 C6
+        for (int i = 0; i < 4; ++i)
+            t.Tone(i * 0.12, i == 3 ? 0.39 : 0.14, NoteHz(notes[i]), 0.35, 4, 0.4);
+        return t.Stereo();
+    }
+    if (name == "medal") {
+        Track t(1.0);
+        t.Tone(0, 1.0, NoteHz(15), 0.3, 3, 0.2);
+        t.Tone(0.12, 0.88, NoteHz(22), 0.25, 3, 0.2);
+        t.Tone(0.24, 0.76, NoteHz(27), 0.2, 3, 0.1);
+        return t.Stereo();
+    }
+    return {};
+}
+
+SdlSound::SdlSound() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error_ = SDL_GetError();
+        return;
+    }
+    // SDL converts to whatever the device wants, so the bank's format is fixed.
+    if (Mix_OpenAudioDevice(kSoundRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        error_ = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    owners_.resize(kChannels);
+    for (const std::string& name : SoundNames()) {
+        SoundBuffer& b = buffers_[name] = SynthesiseSound(name);
+        Mix_Chunk* chunk =
+            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(b.samples.data()),
+                              static_cast<Uint32>(b.samples.size() * sizeof(int16_t)));
+        if (chunk) chunks_[name] = chunk;
+    }
+}
+
+SdlSound::~SdlSound() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlSound::VolumeOf(const AudioSource& source) {
+    if (source.mute()) return 0;
+    return static_cast<int>(std::lround(std::clamp(source.volume(), 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+int SdlSound::ChannelOf(const AudioSource& source) const {
+    for (size_t i = 0; i < owners_.size(); ++i)
+        if (owners_[i].source == &source && !owners_[i].entity.expired())
+            return static_cast<int>(i);
+    return -1;
+}
+
+void SdlSound::Play(AudioSource& source) {
+    if (!open_) return;
+    auto it = chunks_.find(source.clip);
+    if (it == chunks_.end()) return;
+    int channel = ChannelOf(source);
+    if (channel < 0) {
+        for (int i = 0; i < kChannels; ++i) {
+            if (!Mix_Playing(i)) {
+                channel = i;
+                break;
+            }
+        }
+    }
+    if (channel < 0) return;  // every channel busy: this sound is dropped
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, VolumeOf(source));
+    if (Mix_PlayChannel(channel, it->second, source.loop ? -1 : 0) < 0) return;
+    owners_[static_cast<size_t>(channel)] = {source.weak_from_this(), &source};
+}
+
+void SdlSound::Stop(AudioSource& source) {
+    if (!open_) return;
+    const int channel = ChannelOf(source);
+    if (channel < 0) return;
+    Mix_HaltChannel(channel);
+    owners_[static_cast<size_t>(channel)] = {};
+}
+
+void SdlSound::Refresh(AudioSource& source) {
+    if (!open_) return;
+    const int channel = ChannelOf(source);
+    if (channel >= 0) Mix_Volume(channel, VolumeOf(source));
+}
+
+void SdlSound::Poll() {
+    if (!open_) return;
+    for (size_t i = 0; i < owners_.size(); ++i) {
+        Owner& o = owners_[i];
+        if (!o.source) continue;
+        if (o.entity.expired()) {
+            // Its source is gone (scene unloaded): the sound goes with it.
+            Mix_HaltChannel(static_cast<int>(i));
+            o = {};
+        } else if (!Mix_Playing(static_cast<int>(i))) {
+            o.source->MarkStopped();
+            o = {};
+        }
+    }
+}
+
+void SdlSound::StopAll() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (Owner& o : owners_) o = {};
+}
+
+}  // namespace gr

@@ -1,0 +1,66 @@
+#pragma once
+// The sound bank and the SDL2_mixer audio backend. Every sound is synthesised by our own code at
+// start-up: "click" (a short tone), "music" (a simple looping tune), "engine", "crash", "finish"
+// and "medal" (short effects). Each source plays on a mixer channel of its own, at its volume,
+// silent while muted. With no sound device the backend stays silent and reports no error.
+
+#include <SDL_mixer.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.hpp"
+
+namespace gr {
+
+constexpr int kSoundRate = 44100;
+
+// A synthesised sound: 16-bit stereo samples, interleaved.
+struct SoundBuffer {
+    std::vector<int16_t> samples;
+    double seconds() const { return static_cast<double>(samples.size()) / 2.0 / kSoundRate; }
+};
+
+// The names of the bank, and each one's samples.
+std::vector<std::string> SoundNames();
+SoundBuffer SynthesiseSound(const std::string& name);
+
+class SdlSound final : public AudioBackend {
+  public:
+    static constexpr int kChannels = 16;
+
+    // Opens the sound device; on failure `ok()` is false and every call does nothing.
+    SdlSound();
+    ~SdlSound() override;
+    SdlSound(const SdlSound&) = delete;
+    SdlSound& operator=(const SdlSound&) = delete;
+
+    bool ok() const { return open_; }
+    const std::string& error() const { return error_; }
+
+    void Play(AudioSource& source) override;
+    void Stop(AudioSource& source) override;
+    void Refresh(AudioSource& source) override;
+    // Once a frame: marks finished one-shot sources as stopped.
+    void Poll();
+    // Stops every sound.
+    void StopAll();
+
+  private:
+    struct Owner {
+        std::weak_ptr<Entity> entity;
+        AudioSource* source = nullptr;
+    };
+    int ChannelOf(const AudioSource& source) const;
+    static int VolumeOf(const AudioSource& source);
+
+    bool open_ = false;
+    std::string error_;
+    std::map<std::string, SoundBuffer> buffers_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::vector<Owner> owners_;
+};
+
+}  // namespace gr

@@ -1,0 +1,321 @@
+#include "platform/sdl/window.hpp"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iomanip>
+
+#include "platform/device/device.hpp"
+#include "platform/render/collect.hpp"
+#include "platform/sdl/input_map.hpp"
+#include "platform/sdl/sound.hpp"
+
+namespace gr {
+namespace {
+
+// Frames that the start-up measurement runs before it reads the memory peak.
+constexpr int kStartupFrames = 10;
+
+int64_t RealtimeNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// Starts looping sources that were asked to play before the sound device was open.
+void ResumeLoops(Device& device, AudioBackend& backend) {
+    Scene* s = device.activeScene();
+    if (!s) return;
+    for (AudioSource* a : s->FindComponents<AudioSource>())
+        if (a->isPlaying() && a->loop) backend.Play(*a);
+}
+
+bool SaveScreenshot(const RgbaImage& image, const std::string& path, std::ostream& err) {
+    std::string error;
+    if (!WritePng(path, image, error)) {
+        err << "gridrally: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+ViewGeometry Measure(SDL_Window* window, SDL_Renderer* renderer) {
+    ViewGeometry g;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    if (SDL_GetRendererOutputSize(renderer, &g.output_w, &g.output_h) != 0) {
+        g.output_w = ww;
+        g.output_h = wh;
+    }
+    g.scale_x = ww > 0 ? static_cast<float>(g.output_w) / static_cast<float>(ww) : 1.0f;
+    g.scale_y = wh > 0 ? static_cast<float>(g.output_h) / static_cast<float>(wh) : 1.0f;
+    g.view = LetterboxView(g.output_w, g.output_h);
+    return g;
+}
+
+}  // namespace
+
+long PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return 0;
+}
+
+// ---- offscreen ------------------------------------------------------------------------------
+
+OffscreenTarget::OffscreenTarget(int w, int h, FontFiles fonts)
+    : w_(std::max(1, w)), h_(std::max(1, h)) {
+    if (TTF_Init() != 0) {
+        error_ = TTF_GetError();
+        return;
+    }
+    ttf_ = true;
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error_ = SDL_GetError();
+        return;
+    }
+    painter_ = std::make_unique<Painter>(renderer_, std::move(fonts));
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (ttf_) TTF_Quit();
+}
+
+void OffscreenTarget::Paint(const DrawList& list) {
+    if (!renderer_) return;
+    painter_->Paint(list, SDL_Rect{0, 0, w_, h_}, w_, h_);
+    SDL_RenderPresent(renderer_);
+}
+
+RgbaImage OffscreenTarget::Read() const {
+    RgbaImage image;
+    if (!surface_) return image;
+    image.width = w_;
+    image.height = h_;
+    image.pixels.resize(static_cast<size_t>(w_) * static_cast<size_t>(h_) * 4);
+    SDL_LockSurface(surface_);
+    for (int y = 0; y < h_; ++y) {
+        const auto* row = static_cast<const uint8_t*>(surface_->pixels) +
+                          static_cast<size_t>(y) * static_cast<size_t>(surface_->pitch);
+        std::copy(row, row + static_cast<size_t>(w_) * 4,
+                  image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) *
+                                                                     static_cast<size_t>(w_) * 4));
+    }
+    SDL_UnlockSurface(surface_);
+    return image;
+}
+
+int RenderScreenshotOffscreen(Device& device, const std::string& path, int frames, int w, int h,
+                              std::ostream& err) {
+    OffscreenTarget target(w, h);
+    if (!target.ok()) {
+        err << "gridrally: cannot render offscreen: " << target.error() << "\n";
+        return 1;
+    }
+    device.SetScreenSize(w, h);
+    DrawList list;
+    device.onRender = [&](Device& d) {
+        CollectDrawList(d, list);
+        target.Paint(list);
+    };
+    for (int i = 0; i < std::max(1, frames); ++i) device.Step();
+    device.onRender = nullptr;
+    return SaveScreenshot(target.Read(), path, err) ? 0 : 1;
+}
+
+// ---- the window -----------------------------------------------------------------------------
+
+int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& err) {
+    const int64_t start_ns = config.launch_ns > 0 ? config.launch_ns : RealtimeNs();
+    const bool screenshot = !config.screenshot.empty();
+    // Touches and mouse stay apart: SDL must not turn one into the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL falls back to its offscreen driver when there is no display; that counts as none
+    // unless it was asked for (SDL_VIDEODRIVER).
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool asked_driver = asked && asked[0];
+    std::string reason;
+    if (!asked_driver && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        reason = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        reason = SDL_GetError();
+    } else {
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (!asked_driver && (driver == "offscreen" || driver == "dummy")) {
+            reason = "SDL found only its " + driver + " video driver";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+    if (!reason.empty()) {
+        if (screenshot) {
+            const int rc =
+                RenderScreenshotOffscreen(device, config.screenshot, config.frames, 1280, 720, err);
+            SDL_Quit();
+            return rc;
+        }
+        err << "gridrally: no display found (" << reason
+            << "); to play without a window, use --headless --script FILE\n";
+        SDL_Quit();
+        return kExitNoDisplay;
+    }
+    // The window: 1280 x 720, or the largest 16:9 size that the desktop holds.
+    int win_w = 1280, win_h = 720;
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+        const float fit = std::min({1.0f, static_cast<float>(desktop.w) / 1280.0f,
+                                    static_cast<float>(desktop.h) / 720.0f});
+        win_w = std::max(320, static_cast<int>(1280 * fit));
+        win_h = std::max(180, static_cast<int>(720 * fit));
+    }
+    SDL_Window* window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         win_w, win_h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        err << "gridrally: cannot open a window (" << SDL_GetError()
+            << "); to play without a window, use --headless --script FILE\n";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return kExitNoDisplay;
+    }
+    SDL_SetWindowMinimumSize(window, 320, 180);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer) {
+        err << "gridrally: cannot draw in the window: " << SDL_GetError() << "\n";
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return 1;
+    }
+    SDL_StopTextInput();
+    if (TTF_Init() != 0) device.log().Write(std::string("fonts unavailable: ") + TTF_GetError());
+    int status = 0;
+    {
+        Painter painter(renderer);
+        if (!painter.fontsOk()) device.log().Write("fonts unavailable: texts are not drawn");
+        InputMapper input(device);
+        std::unique_ptr<SdlSound> sound;  // opened after the first frame, to show it sooner
+        DrawList list;
+        ViewGeometry geometry = Measure(window, renderer);
+        device.onRender = [&](Device& d) {
+            CollectDrawList(d, list);
+            painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
+        };
+        SDL_DisplayMode mode;
+        int refresh = 0;
+        if (SDL_GetWindowDisplayMode(window, &mode) == 0) refresh = mode.refresh_rate;
+        const int cap = refresh > 0 ? std::min(refresh, kMaxFrameRate) : kMaxFrameRate;
+        const Uint64 freq = SDL_GetPerformanceFrequency();
+        const Uint64 min_frame = freq / static_cast<Uint64>(cap);
+        Uint64 last = SDL_GetPerformanceCounter();
+        bool running = true, text_input = false;
+        int frame = 0;
+        double first_present_ms = 0;
+        while (running) {
+            const Uint64 frame_start = SDL_GetPerformanceCounter();
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                const InputMapper::Action a = input.Handle(e, geometry);
+                if (a == InputMapper::Action::Quit) running = false;
+                if (a == InputMapper::Action::ToggleFullscreen) {
+                    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                }
+                if (e.type == SDL_WINDOWEVENT) geometry = Measure(window, renderer);
+            }
+            if (!running) break;
+            geometry = Measure(window, renderer);
+            if (geometry.view.w != device.screenWidth() || geometry.view.h != device.screenHeight())
+                device.SetScreenSize(geometry.view.w, geometry.view.h);
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double dt = frame == 0 || screenshot
+                                  ? device.options().fixed_step
+                                  : static_cast<double>(now - last) / static_cast<double>(freq);
+            last = now;
+            device.Step(dt);
+            input.AfterStep();
+            if (sound) sound->Poll();
+            ++frame;
+            if (screenshot && frame >= std::max(1, config.frames)) {
+                RgbaImage image;
+                image.width = geometry.view.w;
+                image.height = geometry.view.h;
+                image.pixels.resize(static_cast<size_t>(image.width) *
+                                    static_cast<size_t>(image.height) * 4);
+                if (SDL_RenderReadPixels(renderer, &geometry.view, SDL_PIXELFORMAT_RGBA32,
+                                         image.pixels.data(), image.width * 4) != 0) {
+                    err << "gridrally: cannot read the frame back: " << SDL_GetError() << "\n";
+                    status = 1;
+                } else if (!SaveScreenshot(image, config.screenshot, err)) {
+                    status = 1;
+                }
+                running = false;
+            }
+            SDL_RenderPresent(renderer);
+            if (frame == 1) first_present_ms = static_cast<double>(RealtimeNs() - start_ns) / 1e6;
+            if (config.quit_after_first_frame && frame >= kStartupFrames) {
+                // The memory peak is read once the sound bank is in too, a few frames on.
+                err << "first frame presented after " << std::fixed << std::setprecision(1)
+                    << first_present_ms << " ms; peak resident memory " << PeakResidentKiB()
+                    << " KiB\n";
+                running = false;
+            }
+            if (frame == 1) {
+                if (!screenshot) {
+                    sound = std::make_unique<SdlSound>();
+                    if (sound->ok()) {
+                        device.SetAudio(sound.get());
+                        ResumeLoops(device, *sound);
+                    } else {
+                        device.log().Write("no sound device: the game stays silent (" +
+                                           sound->error() + ")");
+                        sound.reset();
+                    }
+                }
+            }
+            // The keyboard's text input follows the focused text field.
+            Scene* scene = device.activeScene();
+            const bool want_text = scene && device.ui().Focused(*scene);
+            if (want_text != text_input) {
+                text_input = want_text;
+                if (want_text)
+                    SDL_StartTextInput();
+                else
+                    SDL_StopTextInput();
+            }
+            if (!screenshot) {
+                const Uint64 spent = SDL_GetPerformanceCounter() - frame_start;
+                if (spent < min_frame)
+                    SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000 / freq));
+            }
+        }
+        device.Quit();
+        device.onRender = nullptr;
+        if (sound) sound->StopAll();
+        device.SetAudio(nullptr);
+    }
+    if (TTF_WasInit()) TTF_Quit();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace gr

@@ -1,0 +1,77 @@
+#pragma once
+// The desktop front end of a device: a resizable window (1280 x 720, or the desktop's size if
+// smaller; F11 full screen; HiDPI aware) showing the game's 16:9 view letterboxed, input mapped
+// to touches (input_map.hpp), sound (sound.hpp) and frame pacing: the display's refresh through
+// vsync, at most 240 frames a second, each frame's step the real time since the last one (the
+// device clamps it to 0.1 s). Offscreen rendering serves screenshots where no display exists.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "platform/render/draw_list.hpp"
+#include "platform/sdl/painter.hpp"
+#include "platform/sdl/png_file.hpp"
+
+namespace gr {
+
+class Device;
+
+constexpr int kMaxFrameRate = 240;
+
+struct WindowConfig {
+    std::string title = "Grid Rally";
+    // Screenshot mode: `frames` frames of the device's fixed step, then the last one is written
+    // to this PNG file and the program ends.
+    std::string screenshot;
+    int frames = 1;
+    // For the start-up benchmark: ends a few frames after the first presented one, printing
+    // when that one was presented and the peak resident memory.
+    bool quit_after_first_frame = false;
+    // Wall-clock nanoseconds (CLOCK_REALTIME) at which the program was launched, when known: the
+    // first-frame time is counted from it, else from the call.
+    int64_t launch_ns = 0;
+};
+
+// Exit statuses of RunDeviceWindow.
+constexpr int kExitNoDisplay = 2;
+
+// Runs the device in a window until the player closes it (or the screenshot is written).
+// Returns 0, kExitNoDisplay (with one line on `err` suggesting --headless) when no display can
+// be opened and no screenshot was asked for, or 1 when the screenshot cannot be written.
+int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& err);
+
+// Draws into a w x h software surface, without any display.
+class OffscreenTarget {
+  public:
+    OffscreenTarget(int w, int h, FontFiles fonts = {});
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool ok() const { return renderer_ != nullptr; }
+    const std::string& error() const { return error_; }
+    void Paint(const DrawList& list);
+    RgbaImage Read() const;
+    Painter* painter() { return painter_.get(); }
+
+  private:
+    int w_, h_;
+    bool ttf_ = false;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Painter> painter_;
+    std::string error_;
+};
+
+// Renders `frames` frames of the device offscreen at w x h and writes the last to a PNG.
+int RenderScreenshotOffscreen(Device& device, const std::string& path, int frames, int w, int h,
+                              std::ostream& err);
+
+// Peak resident memory of this process in KiB (0 when unknown).
+long PeakResidentKiB();
+
+}  // namespace gr

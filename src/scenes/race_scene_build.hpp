@@ -1,0 +1,121 @@
+#pragma once
+// Internal to the race-scene builder (race_scene*.cpp): the state of one build and the small
+// construction helpers its parts share. Nothing outside src/scenes includes this.
+
+#include <string>
+
+#include "core/camera_follow.hpp"
+#include "core/gameplay.hpp"
+#include "core/touch_camera.hpp"
+#include "modes/localduel/gameplay_local_dual.hpp"
+#include "modes/online/gameplay_online_dual.hpp"
+#include "modes/solo/gameplay_racing.hpp"
+#include "modes/tutorial/gameplay_tutorial.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/ui.hpp"
+#include "scenes/race_scene.hpp"
+
+namespace gr::race_scene {
+
+// Depths of the world: nearer the camera is more negative.
+constexpr float kMarkerZ = -1.5f;
+constexpr float kTrailZ = -1.4f;
+constexpr float kCarZ = -2.0f;
+constexpr float kCameraZ = -13.0f;
+
+// Screen canvases, bottom to top.
+enum CanvasOrder : int {
+    kHudOrder = 0,
+    kStartOrder = 10,
+    kNoticeOrder = 20,
+    kTutorialOrder = 25,
+    kEndOrder = 30,
+    kChatOrder = 35,
+    kMenuOrder = 40,
+    kFeedbackOrder = 50,
+    kLoadingOrder = 100,
+};
+
+// A text in both languages.
+struct Words {
+    const char* en;
+    const char* fr;
+};
+
+// Colours of the race UI.
+struct Style {
+    static constexpr Color kPanel{0.12f, 0.14f, 0.18f, 0.94f};
+    static constexpr Color kButton{0.95f, 0.72f, 0.12f, 1};
+    static constexpr Color kButtonText{0.1f, 0.1f, 0.12f, 1};
+    static constexpr Color kText{0.96f, 0.96f, 0.96f, 1};
+    static constexpr Color kDim{0, 0, 0, 0.55f};
+    static constexpr Color kClear{0, 0, 0, 0};
+};
+
+class Build {
+  public:
+    Build(Scene& scene, const TrackData& track, const RaceSceneContent& content);
+    void Run();
+
+  private:
+    // Parts of the scene, in the order they are built (race_scene.cpp, race_scene_ui.cpp).
+    void Scripts();
+    void TrackWorld();
+    void Car(int n);
+    void MoveBoxes();
+    void VehicleSprites();
+    void RaceCamera();
+    void Hud();
+    void StartOverlay();
+    void Notices();
+    void Tutorial();
+    void EndScreens();
+    void Chat();
+    void MenuPages();
+    void Feedback();
+    void Loading();
+
+    // UI helpers (race_scene_ui.cpp).
+    GameObject* Canvas(const std::string& name, int order, GameObject* parent);
+    GameObject* Ui(GameObject* parent, const std::string& name, Vec2 at, Vec2 size);
+    GameObject* Stretch(GameObject* parent, const std::string& name);
+    Image* AddImage(GameObject* o, const std::string& sprite, Color color, bool raycast = true);
+    // A text group: `name` with the children "English" and "French", tagged by language; the
+    // stored language's variant is shown, the other hidden.
+    GameObject* Texts(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Words w,
+                      float font = 30, Color color = Style::kText);
+    // A button with a label group "Label" and its bindings.
+    GameObject* MakeButton(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
+                           Words label, Event bindings);
+    // A notice: a full-screen cover, a box, the message and an OK button bound to `close`.
+    GameObject* Notice(GameObject* parent, const std::string& name, Words message, Event close);
+    // A menu page: a box with a title, at the centre of the canvas.
+    GameObject* Page(GameObject* parent, const std::string& name, Vec2 size, Words title);
+
+    Scene& s_;
+    const TrackData& t_;
+    const RaceSceneContent& c_;
+    bool french_ = false;
+
+    GameObject* root_ = nullptr;     // "TrackTemplate"
+    GameObject* scripts_ = nullptr;  // "TrackTemplate/Scripts"
+    GameObject* cars_ = nullptr;     // "Cars"
+    Gameplay* g_ = nullptr;
+    GameplayRacing* racing_ = nullptr;
+    GameplayTutorial* tutorial_ = nullptr;
+    GameplayLocalDual* local_ = nullptr;
+    GameplayOnlineDual* online_ = nullptr;
+    TouchCamera* touch_ = nullptr;
+    CameraFollow* follow_ = nullptr;
+    GameObject* finish_ref_ = nullptr;
+    GameObject* guard_ref_ = nullptr;
+    Toggle* movement_toggle_ = nullptr;
+};
+
+// The lesson texts of the tutorial (race_scene_texts.cpp): the wrong-move hint (with "-X-" and
+// "-Y-"), the 37 steps, and the text shown when the car is out at round 20.
+Words WrongMoveText();
+const std::vector<Words>& LessonSteps();
+Words Round20Text();
+
+}  // namespace gr::race_scene

@@ -1,0 +1,244 @@
+// The end of a solo race on real tracks: the medal against the computer cars, the best medal and
+// the unlock of the next level, the awards, the end screens, and the next track.
+
+#include "solo_fixture.hpp"
+
+namespace gr::testing {
+namespace {
+
+using EndOfRace = SoloTest;
+
+// Races on "Track1" with more and more moves, on one store: the medal is the number of computer
+// cars whose moves are at least player 1's (or that have not finished); the best medal of the
+// level is kept; the first medal opens the next level; the awards follow the level's formulas
+// and are saved at once.
+TEST_F(EndOfRace, MedalBestMedalUnlockAndAwards) {
+    const TrackData t = ReadTrack(1);
+    const std::vector<Vec2>& line = LineOf(1);
+    ASSERT_FALSE(line.empty());
+    const int base = static_cast<int>(line.size()) - 1;
+    std::vector<int> cars = ComputerMoves(t);
+    std::sort(cars.begin(), cars.end());
+    // The track's own line beats every computer car; each detour costs two moves.
+    ASSERT_LE(base, cars[0]);
+    ASSERT_LT(cars[0], cars[1]);
+    auto beaten = [&](int moves) {
+        int n = 0;
+        for (int c : cars) n += c >= moves ? 1 : 0;
+        return n;
+    };
+    FreshPlayer();
+    struct Race {
+        int detours;
+        int best_after;  // the stored best medal after the race
+        int unlocked_after;
+    };
+    // Bronze first (opens level 2), then nothing (keeps bronze), silver, gold, and a tie.
+    int detours_for[4] = {-1, -1, -1, -1};
+    for (int d = 0; d <= 8; ++d) {
+        const int b = beaten(base + 2 * d);
+        if (detours_for[b] < 0) detours_for[b] = d;
+    }
+    for (int b = 0; b <= 3; ++b) ASSERT_GE(detours_for[b], 0) << "no race beats " << b << " cars";
+    const Race races[] = {{detours_for[1], 1, 2}, {detours_for[0], 1, 2},
+                          {detours_for[2], 2, 2}, {detours_for[3], 3, 2}};
+    int xp_total = 0, coins_total = 0;
+    for (const Race& r : races) {
+        const int moves = base + 2 * r.detours;
+        SCOPED_TRACE("race of " + std::to_string(moves) + " moves");
+        device.log().Clear();
+        StartTrack(1);
+        RaceWithDetours(1, r.detours);
+        if (HasFatalFailure()) return;
+        WaitForEnd();
+        Gameplay& g = G();
+        EXPECT_EQ(g.NumberOfMoves1, moves);
+        const int score = beaten(moves);
+        EXPECT_EQ(g.Score, score);
+        ValueStore& s = device.store();
+        EXPECT_EQ(s.GetInt("ScoreRacingDayLevel1"), r.best_after);
+        EXPECT_EQ(s.GetInt("RacingDayLevelsUnlocked"), r.unlocked_after);
+        EXPECT_EQ(LogCount("Test"), &r == &races[0] ? 1 : 0);
+        // Awards on level 1: XP = 1 + score + [5, 10); coins = bonus + XP + 1 + score + 1.
+        EXPECT_GE(g.XP - 1 - score, 5);
+        EXPECT_LT(g.XP - 1 - score, 10);
+        const int shortest = static_cast<int>(std::min({t.computer_paths[0].size(),
+                                                        t.computer_paths[1].size(),
+                                                        t.computer_paths[2].size()}));
+        const int bonus = std::max(0, (2 * shortest - moves) / 2);
+        EXPECT_EQ(g.Coins, bonus + g.XP + 1 + score + 1);
+        EXPECT_EQ(g.TextXP->text, std::to_string(g.XP));
+        EXPECT_EQ(g.TextCoins->text, std::to_string(g.Coins));
+        xp_total += g.XP;
+        coins_total += g.Coins;
+        EXPECT_EQ(s.GetInt("XP"), xp_total);
+        EXPECT_EQ(s.GetInt("Coins"), coins_total);
+        EXPECT_EQ(s.GetInt("FinishTheGamePlayed"), 1);
+        // The end screens: the giant medal of the race when it has one, then the end screen.
+        EXPECT_EQ(Shown(g.GiantBronzeMedal), score == 1);
+        EXPECT_EQ(Shown(g.GiantSilverMedal), score == 2);
+        EXPECT_EQ(Shown(g.GiantGoldMedal), score == 3);
+        EXPECT_EQ(Shown(g.EndScreen), score == 0);
+        EXPECT_EQ(Shown(g.BronzeMedal), r.best_after == 1);
+        CloseEndScreens();
+        EXPECT_EQ(Cam().MenuIsDisplayed, 1);
+        // After the finish the candidate buttons may be drawn, but they move nothing.
+        const int round = g.Round;
+        g.PLAY_1_5();
+        driver.Frames(3);
+        EXPECT_EQ(g.Round, round);
+        EXPECT_EQ(LogCount("move refused: the race of player 1 is over"), 1);
+    }
+}
+
+TEST_F(EndOfRace, RewardsAreSavedWhenGranted) {
+    const std::string path = ::testing::TempDir() + "solo_rewards.db";
+    std::remove(path.c_str());
+    DeviceOptions o;
+    o.store_path = path;
+    Device dev(o);
+    Driver drv(dev);
+    RegisterRaceScenes(dev, TracksDir());
+    WriteFirstRunDefaults(dev.store());
+    dev.store().SetString("Gamemode", "Racing");
+    ASSERT_FALSE(drv.Load("Track1"));
+    ASSERT_FALSE(drv.Tap("ButtonFullScreen"));
+    GameplayRacing* racing = dev.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<GameplayRacing>();
+    // The race ends on the notice of the idle turns, outside any frame.
+    racing->HIDE_NO_MORE_AFK();
+    EXPECT_FALSE(dev.store().IsDirty());
+    auto reread = ValueStore::Open(path, {});
+    EXPECT_EQ(reread->GetInt("XP"), dev.store().GetInt("XP"));
+    EXPECT_EQ(reread->GetInt("Coins"), dev.store().GetInt("Coins"));
+    EXPECT_TRUE(reread->HasKey("XP"));
+}
+
+TEST_F(EndOfRace, NextTrackChargesOilOrRefuses) {
+    struct Case {
+        const char* what;
+        int oil, shield;
+        bool loads;
+        const char* panel;
+    };
+    const int moves = static_cast<int>(LineOf(1).size()) - 1;
+    const int cost = moves / 10;
+    ASSERT_GE(cost, 1);
+    const Case cases[] = {
+        {"oil enough", cost + 1, 3, true, nullptr},
+        {"oil used up by this race", cost, 3, false, "PanelNoMoreOilToRace"},
+        {"no shield", 10, 0, false, "PanelNoMoreShieldToRace"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device.store().DeleteAll();
+        FreshPlayer();
+        device.store().SetInt("Vehicle1OilLevel", c.oil);
+        device.store().SetInt("Vehicle1ShieldLevel", c.shield);
+        StartTrack(1);
+        RaceWithDetours(1, 0);
+        if (HasFatalFailure()) return;
+        WaitForEnd();
+        CloseEndScreens();
+        Tap("ButtonNextTrack");
+        driver.Frames(3);
+        if (c.loads) {
+            EXPECT_EQ(device.activeSceneName(), "Track2");
+            EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), c.oil - cost);
+            EXPECT_EQ(device.store().GetString("Gamemode"), "Racing");
+            EXPECT_EQ(G().Level, 2);
+        } else {
+            EXPECT_EQ(device.activeSceneName(), "Track1");
+            EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), c.oil);
+            EXPECT_TRUE(Shown(c.panel == std::string("PanelNoMoreOilToRace") ? G().PanelNoMoreOilToRace
+                                                                               : G().PanelNoMoreShieldToRace));
+            EXPECT_FALSE(Shown(G().PanelEndOfRace));
+            // Its OK returns to the end-of-race panel.
+            GameObject* panel = std::string(c.panel) == "PanelNoMoreOilToRace"
+                                    ? G().PanelNoMoreOilToRace.Get()
+                                    : G().PanelNoMoreShieldToRace.Get();
+            Tap(panel->FindChild("ButtonOk")->Path());
+            EXPECT_TRUE(Shown(G().PanelEndOfRace));
+        }
+    }
+}
+
+TEST_F(EndOfRace, NextTrackOfALockedLevelDoesNothing) {
+    FreshPlayer();
+    StartTrack(1);
+    RaceWithDetours(1, 4);  // slower than every computer car: no medal, level 2 stays locked
+    if (HasFatalFailure()) return;
+    WaitForEnd();
+    ASSERT_EQ(G().Score, 0);
+    ASSERT_EQ(device.store().GetInt("RacingDayLevelsUnlocked"), 1);
+    CloseEndScreens();
+    Tap("ButtonNextTrack");
+    driver.Frames(3);
+    EXPECT_EQ(device.activeSceneName(), "Track1");
+    EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), 10);
+}
+
+TEST_F(EndOfRace, NextTrackAtTheLastLevelOfACupGoesBackToTheMenu) {
+    for (int unlocked : {8, 9}) {
+        SCOPED_TRACE("unlocked " + std::to_string(unlocked));
+        device.store().DeleteAll();
+        FreshPlayer();
+        device.store().SetInt("RacingDayLevelsUnlocked", unlocked);
+        device.store().SetInt("LastCup", 1);
+        StartTrack(8);
+        RaceWithDetours(8, 0);
+        if (HasFatalFailure()) return;
+        WaitForEnd();
+        // No unlock at a cup's last level.
+        EXPECT_EQ(device.store().GetInt("RacingDayLevelsUnlocked"), unlocked);
+        CloseEndScreens();
+        Tap("ButtonNextTrack");
+        driver.Frames(3);
+        EXPECT_EQ(device.activeSceneName(), unlocked == 9 ? "MainMenu" : "Track8");
+        EXPECT_EQ(device.store().GetInt("LastCup"), unlocked == 9 ? 2 : 1);
+        EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), 10);
+        if (unlocked == 9) {
+            EXPECT_EQ(device.store().GetInt("LastSceneWasATrack"), 1);
+        }
+    }
+}
+
+TEST_F(EndOfRace, QuitDuringTheRaceEarnsNothingAndTheLevelListStartsATrack) {
+    FreshPlayer();
+    StartTrack(1);
+    Move(2);
+    Tap("ButtonMenu");
+    Tap("ButtonQuit");
+    Tap(G().PanelQuit->FindChild("ButtonYes")->Path());
+    driver.Frames(2);
+    ASSERT_EQ(device.activeSceneName(), "MainMenu");
+    EXPECT_EQ(device.store().GetInt("XP"), 0);
+    EXPECT_FALSE(device.store().HasKey("ScoreRacingDayLevel1"));
+    EXPECT_EQ(device.store().GetInt("LastSceneWasATrack"), 1);
+    // The level list offers every registered track and starts it as a solo race.
+    for (int g = 1; g <= 24; ++g) {
+        bool shown = false;
+        const bool exists = device.CanLoadScene("Track" + std::to_string(g));
+        DriverError e = driver.Active("ButtonTrack" + std::to_string(g), shown);
+        EXPECT_EQ(!e && shown, exists) << g;
+    }
+    device.store().SetString("Gamemode", "Tutorial");
+    Tap("ButtonTrack2");
+    driver.Frames(2);
+    EXPECT_EQ(device.activeSceneName(), "Track2");
+    EXPECT_EQ(device.store().GetString("Gamemode"), "Racing");
+}
+
+TEST_F(EndOfRace, FreshPlayerFromTheLevelListHasFullTanks) {
+    ASSERT_FALSE(driver.Load("MainMenu"));
+    Tap("ButtonTrack1");
+    driver.Frames(2);
+    ASSERT_EQ(device.activeSceneName(), "Track1");
+    EXPECT_EQ(device.store().GetInt("VehicleNumber"), 1);
+    EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), 10);
+    EXPECT_EQ(device.store().GetInt("Vehicle1ShieldLevel"), 10);
+    EXPECT_EQ(device.store().GetInt("RacingDayLevelsUnlocked"), 1);
+    EXPECT_NE(Racing(), nullptr);
+}
+
+}  // namespace
+}  // namespace gr::testing
