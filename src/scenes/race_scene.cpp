@@ -532,6 +532,10 @@ void Build::RaceCamera() {
     racing_->ScriptTestTrack1 = trigger1;
     racing_->ScriptTouchCamera = touch_;
     racing_->ScriptCameraFollow = follow_;
+    online_->ScriptTestTrack1 = trigger1;
+    online_->ScriptTestTrack2 = g_->Player2Collider->GetComponent<TestTrack2>();
+    online_->ScriptTouchCamera = touch_;
+    online_->ScriptCameraFollow = follow_;
 }
 
 }  // namespace race_scene

@@ -241,6 +241,7 @@ void Build::Notices() {
                              {"Your opponent asks for a rematch. Play again?",
                               "Votre adversaire propose une revanche. Rejouer ?"},
                              {GP(RESTART_THE_GAME)});
+    online_->PanelAskForReplay = ask;
     ask->FindChild("ButtonOk")->SetName("ButtonYes");
     if (GameObject* label = ask->FindChild("ButtonYes/Label")) {
         label->FindChild("English")->GetComponent<Text>()->text = "Yes";
@@ -325,10 +326,12 @@ void Build::EndScreens() {
         t->bold = true;
         (coins ? g_->TextCoins : g_->TextXP) = t;
     }
-    Texts(end, "PanelWin", {0, -105}, {600, 56}, {"You win!", "Vous avez gagné !"}, 36)
-        ->SetActive(false);
-    Texts(end, "PanelLose", {0, -105}, {600, 56}, {"You lose.", "Vous avez perdu."}, 36)
-        ->SetActive(false);
+    online_->PanelWin =
+        Texts(end, "PanelWin", {0, -105}, {600, 56}, {"You win!", "Vous avez gagné !"}, 36);
+    online_->PanelWin->SetActive(false);
+    online_->PanelLose =
+        Texts(end, "PanelLose", {0, -105}, {600, 56}, {"You lose.", "Vous avez perdu."}, 36);
+    online_->PanelLose->SetActive(false);
     Texts(end, "Hint", {0, -180}, {600, 30}, {"Tap to continue", "Touchez pour continuer"}, 20);
     end->SetActive(false);
     g_->EndScreen = end;
@@ -345,6 +348,7 @@ void Build::EndScreens() {
 void Build::Chat() {
     GameObject* canvas = Canvas("ChatCanvas", kChatOrder, root_);
     GameObject* panel = Ui(canvas, "PanelChat", {1000, 370}, {520, 580});
+    online_->PanelChat = panel;
     AddImage(panel, "panel", Style::kPanel);
     MakeButton(panel, "ButtonChat", {180, 250}, {130, 56}, {"Close", "Fermer"}, {GP(DISPLAY_CHAT)});
 
@@ -363,6 +367,7 @@ void Build::Chat() {
         GameObject* text = Ui(box, "Text", {0, 0}, {360, 46});
         text->AddComponent<Text>()->fontSize = 22;
         bubble->SetActive(false);
+        (own ? online_->TemplatePlayerMessage : online_->TemplateOpponentMessage) = bubble;
     }
     GameObject* input = Ui(log, "ChatInput", {-60, -225}, {340, 50});
     AddImage(input, "rounded", {1, 1, 1, 0.95f});
@@ -372,8 +377,10 @@ void Build::Chat() {
     MakeButton(log, "ButtonSend", {175, -225}, {120, 50}, {"Send", "Envoyer"}, {});
     panel->SetActive(false);
 
-    MakeButton(canvas, "ButtonChat", {1200, 515}, {140, 60}, {"Chat", "Chat"}, {GP(DISPLAY_CHAT)});
+    online_->ButtonChat =
+        MakeButton(canvas, "ButtonChat", {1200, 515}, {140, 60}, {"Chat", "Chat"}, {GP(DISPLAY_CHAT)});
     GameObject* badge = Ui(canvas, "MessagesCounter", {1262, 545}, {40, 40});
+    online_->MessagesCounter = badge;
     GameObject* count = Ui(badge, "Text", {0, 0}, {40, 40});
     auto* count_text = count->AddComponent<Text>();
     count_text->text = "0";
@@ -417,11 +424,11 @@ void Build::MenuPages() {
         Page(menu, "PanelEndOfRace", {520, 650}, {"End of the race", "Fin de la course"});
     MakeButton(end, "ButtonNextTrack", {0, 205}, kMenuButton, {"Next track", "Circuit suivant"},
                {GP(NEXT_TRACK)});
-    MakeButton(end, "ButtonNextGame", {0, 205}, kMenuButton, {"Next game", "Partie suivante"},
+    online_->ButtonNextGame = MakeButton(end, "ButtonNextGame", {0, 205}, kMenuButton, {"Next game", "Partie suivante"},
                {GP(NEXT_TRACK)});
     MakeButton(end, "ButtonRestart", {0, 130}, kMenuButton, {"Restart", "Recommencer"},
                {GP(DISPLAY_RESTART)});
-    MakeButton(end, "ButtonRestartOnline", {0, 130}, kMenuButton, {"Rematch", "Revanche"},
+    online_->ButtonRestartOnline = MakeButton(end, "ButtonRestartOnline", {0, 130}, kMenuButton, {"Rematch", "Revanche"},
                {GP(RESTART_THE_GAME)});
     MakeButton(end, "ButtonReplay", {0, 55}, kMenuButton, {"Watch the replay", "Revoir la course"},
                {GP(REPLAY_OF_THE_RACE)});

@@ -675,6 +675,17 @@ TEST(RaceSceneLoad, LoadsHeadlessInEveryMode) {
             {"LocalDual", scripts->GetComponent<GameplayLocalDual>()},
             {"OnlineDual", scripts->GetComponent<GameplayOnlineDual>()}};
         for (const auto& [name, script] : modes) EXPECT_EQ(script != nullptr, name == mode) << name;
+        // Outside the online duel its objects are gone with its script.
+        const bool online = std::string(mode) == "OnlineDual";
+        Scene& s = *device.activeScene();
+        for (const char* path : {"TrackTemplate/ChatCanvas/PanelChat", "TrackTemplate/ChatCanvas/ButtonChat"}) {
+            EXPECT_EQ(s.FindPath(path) != nullptr, online) << path;
+        }
+        for (const char* name : {"ButtonNextGame", "ButtonRestartOnline", "PanelAskForReplay", "PanelWin",
+                                 "PanelLose", "OnlineUI", "RacePseudo1", "RacePseudo2"}) {
+            EXPECT_EQ(!s.FindAllNamed(name).empty(), online) << name;
+        }
+        EXPECT_EQ(g->LoadingScreen->GetChild(0)->FindChild("ButtonBack") != nullptr, online);
     }
 }
 
