@@ -19,7 +19,7 @@ int TankCapacity(int n, int level) { return level * n + (n * 10) / 2 + 5; }
 // Starts its track: the solo race, with the selected vehicle's missing tanks created full as the
 // garage creates them when it first opens, and the level counted as open.
 class LevelListButton : public Cloneable<LevelListButton> {
-public:
+  public:
     std::string_view TypeName() const override { return "LevelListButton"; }
     void Fields(FieldVisitor& v) override { v("Level", Level); }
     int Level = 0;
@@ -39,7 +39,8 @@ public:
             if (!s.HasKey(oil))
                 s.SetInt(oil, TankCapacity(n, s.GetInt(VehicleKey(n, keys::kTankAmelioration))));
             if (!s.HasKey(shield))
-                s.SetInt(shield, TankCapacity(n, s.GetInt(VehicleKey(n, keys::kShieldAmelioration))));
+                s.SetInt(shield,
+                         TankCapacity(n, s.GetInt(VehicleKey(n, keys::kShieldAmelioration))));
         }
         // A started level counts as open, as an open level button of the menu records it.
         if (s.GetInt(keys::kRacingDayLevelsUnlocked) < Level)

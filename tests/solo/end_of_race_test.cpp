@@ -40,8 +40,10 @@ TEST_F(EndOfRace, MedalBestMedalUnlockAndAwards) {
         if (detours_for[b] < 0) detours_for[b] = d;
     }
     for (int b = 0; b <= 3; ++b) ASSERT_GE(detours_for[b], 0) << "no race beats " << b << " cars";
-    const Race races[] = {{detours_for[1], 1, 2}, {detours_for[0], 1, 2},
-                          {detours_for[2], 2, 2}, {detours_for[3], 3, 2}};
+    const Race races[] = {{detours_for[1], 1, 2},
+                          {detours_for[0], 1, 2},
+                          {detours_for[2], 2, 2},
+                          {detours_for[3], 3, 2}};
     int xp_total = 0, coins_total = 0;
     for (const Race& r : races) {
         const int moves = base + 2 * r.detours;
@@ -62,9 +64,8 @@ TEST_F(EndOfRace, MedalBestMedalUnlockAndAwards) {
         // Awards on level 1: XP = 1 + score + [5, 10); coins = bonus + XP + 1 + score + 1.
         EXPECT_GE(g.XP - 1 - score, 5);
         EXPECT_LT(g.XP - 1 - score, 10);
-        const int shortest = static_cast<int>(std::min({t.computer_paths[0].size(),
-                                                        t.computer_paths[1].size(),
-                                                        t.computer_paths[2].size()}));
+        const int shortest = static_cast<int>(std::min(
+            {t.computer_paths[0].size(), t.computer_paths[1].size(), t.computer_paths[2].size()}));
         const int bonus = std::max(0, (2 * shortest - moves) / 2);
         EXPECT_EQ(g.Coins, bonus + g.XP + 1 + score + 1);
         EXPECT_EQ(g.TextXP->text, std::to_string(g.XP));
@@ -103,7 +104,8 @@ TEST_F(EndOfRace, RewardsAreSavedWhenGranted) {
     dev.store().SetString("Gamemode", "Racing");
     ASSERT_FALSE(drv.Load("Track1"));
     ASSERT_FALSE(drv.Tap("ButtonFullScreen"));
-    GameplayRacing* racing = dev.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<GameplayRacing>();
+    GameplayRacing* racing =
+        dev.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<GameplayRacing>();
     // The race ends on the notice of the idle turns, outside any frame.
     racing->HIDE_NO_MORE_AFK();
     EXPECT_FALSE(dev.store().IsDirty());
@@ -149,8 +151,9 @@ TEST_F(EndOfRace, NextTrackChargesOilOrRefuses) {
         } else {
             EXPECT_EQ(device.activeSceneName(), "Track1");
             EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), c.oil);
-            EXPECT_TRUE(Shown(c.panel == std::string("PanelNoMoreOilToRace") ? G().PanelNoMoreOilToRace
-                                                                               : G().PanelNoMoreShieldToRace));
+            EXPECT_TRUE(Shown(c.panel == std::string("PanelNoMoreOilToRace")
+                                  ? G().PanelNoMoreOilToRace
+                                  : G().PanelNoMoreShieldToRace));
             EXPECT_FALSE(Shown(G().PanelEndOfRace));
             // Its OK returns to the end-of-race panel.
             GameObject* panel = std::string(c.panel) == "PanelNoMoreOilToRace"

@@ -32,7 +32,8 @@ TEST_F(Replay, AllFourCarsDriveToTheEndOfTheirListsTwice) {
         // (the first round may already have begun, when the camera agreed with the start).
         ASSERT_LE(g.RoundOfReplay, 1);
         EXPECT_NEAR(g.Player1->position().x, final_path[0].x, 1e-5);
-        for (Ref<LineRenderer>* l : {&g.LinePlayer1, &g.LinePlayer3, &g.LinePlayer4, &g.LinePlayer5})
+        for (Ref<LineRenderer>* l :
+             {&g.LinePlayer1, &g.LinePlayer3, &g.LinePlayer4, &g.LinePlayer5})
             EXPECT_LE((*l)->positionCount(), g.RoundOfReplay + 1);
         EXPECT_TRUE(Shown(g.Player3Pos[0]));
         EXPECT_FALSE(Shown(g.Player3Pos[2]));

@@ -48,7 +48,11 @@ inline std::vector<Vec2> FinishingLine(const TrackData& t, int vmax = 4) {
     };
     auto key = [vmax](int x, int y, int vx, int vy, bool guard) {
         return ((((static_cast<int64_t>(x) + 1000) * 2000 + (y + 1000)) * (2 * vmax + 1) +
-                 (vx + vmax)) * (2 * vmax + 1) + (vy + vmax)) * 2 + (guard ? 1 : 0);
+                 (vx + vmax)) *
+                    (2 * vmax + 1) +
+                (vy + vmax)) *
+                   2 +
+               (guard ? 1 : 0);
     };
     std::vector<State> states;
     std::unordered_map<int64_t, int> seen;
@@ -105,7 +109,7 @@ inline std::vector<int> ComputerMoves(const TrackData& t) {
 }
 
 class SoloTest : public ::testing::Test {
-protected:
+  protected:
     Device device{MakeOptions()};
     Driver driver{device};
 
@@ -133,13 +137,6 @@ protected:
     void LoadTrack(int g) {
         ASSERT_FALSE(driver.Load("Track" + std::to_string(g)));
         ASSERT_NE(Record(), nullptr);
-        HideOnlineButtons();
-    }
-    // The online duel's buttons of the end-of-race panel lie over the solo race's own until the
-    // online duel removes its objects in the other modes; hide them as that removal will.
-    void HideOnlineButtons() {
-        for (const char* online : {"ButtonNextGame", "ButtonRestartOnline"})
-            for (GameObject* o : device.activeScene()->FindAllNamed(online)) o->SetActive(false);
     }
     // Loads the track and taps the start overlay.
     void StartTrack(int g) {
@@ -180,7 +177,8 @@ protected:
     }
     // Runs frames until the turn routine has taken its last step.
     void FinishTurn() {
-        for (int f = 0; f < 1200 && Racing()->RunningRoutineCount("PLAY_1") > 0; ++f) driver.Frames(1);
+        for (int f = 0; f < 1200 && Racing()->RunningRoutineCount("PLAY_1") > 0; ++f)
+            driver.Frames(1);
         ASSERT_EQ(Racing()->RunningRoutineCount("PLAY_1"), 0) << "the move never ended";
     }
     // Taps candidate button k and waits for the move to end.

@@ -24,17 +24,17 @@ class CameraFollow;
 class LineRenderer;
 
 class GameplayRacing : public Cloneable<GameplayRacing, RaceMode> {
-public:
+  public:
     GameplayRacing();
     std::string_view TypeName() const override { return "GameplayRacing"; }
     std::string_view ModeName() const override { return "Racing"; }
     void Fields(FieldVisitor& v) override;
 
     // Scene references besides `ScriptGameplay`.
-    Ref<TestTrack1> ScriptTestTrack1;     // car 1's track trigger and its flags
-    Ref<TouchCamera> ScriptTouchCamera;   // the touch camera and its camera flags
-    Ref<CameraFollow> ScriptCameraFollow; // the follow camera
-    int i = 0;                            // loop counter of the resize operations
+    Ref<TestTrack1> ScriptTestTrack1;      // car 1's track trigger and its flags
+    Ref<TouchCamera> ScriptTouchCamera;    // the touch camera and its camera flags
+    Ref<CameraFollow> ScriptCameraFollow;  // the follow camera
+    int i = 0;                             // loop counter of the resize operations
 
     // Seconds a turn lasts before an idle turn is counted.
     static constexpr float kTurnSeconds = 30.0f;
@@ -128,7 +128,7 @@ public:
     virtual Routine ReplayOfPlayer4Race();
     virtual Routine ReplayOfPlayer5Race();
 
-protected:
+  protected:
     void SetUp() override;
     void RemoveOwnObjects() override {}
     void Update() override;
@@ -155,7 +155,7 @@ protected:
     // Sets the gauge squares for `CounterSelected`.
     void ShowSelectedCounter();
 
-private:
+  private:
     struct ComputerCar;
     ComputerCar Car(int n);
     void StepComputerCar(int n);
@@ -163,7 +163,8 @@ private:
     void UpdateLineOf(int n);
     void UpdateRotationOf(int n);
     Routine ReplayOfComputerCar(int n);
-    void EndRaceFromPanel(const char* panel);
+    // Closes one of the panels whose closing ends the race, and ends it once.
+    void EndRaceFromPanel(Ref<GameObject> Gameplay::*panel);
     // Back to the end-of-race panel or the in-race menu.
     void ShowBack();
 };

@@ -51,8 +51,10 @@ void GameplayRacing::FinishTheGame() {
         const int finish[] = {g->Player3Finish, g->Player4Finish, g->Player5Finish};
         const int moves[] = {g->NumberOfMoves3, g->NumberOfMoves4, g->NumberOfMoves5};
         for (int c = 0; c < 3; ++c) {
-            if (finish[c] == 0) g->Score += 1;
-            else if (moves[c] >= g->NumberOfMoves1) g->Score += 1;
+            if (finish[c] == 0)
+                g->Score += 1;
+            else if (moves[c] >= g->NumberOfMoves1)
+                g->Score += 1;
         }
     }
 
@@ -105,8 +107,8 @@ void GameplayRacing::FinishTheGame() {
     log().Write("Coins: " + std::to_string(g->Coins));
     const int vehicle = SelectedVehicle(s, log());
     const int award = vehicle ? s.GetInt(VehicleKey(vehicle, keys::kAwardAmelioration)) : 0;
-    g->Coins = static_cast<int>(static_cast<float>(g->Coins) *
-                                (static_cast<float>(award) / 10.0f + 1.0f));
+    g->Coins =
+        static_cast<int>(static_cast<float>(g->Coins) * (static_cast<float>(award) / 10.0f + 1.0f));
     log().Write("Coins: " + std::to_string(g->Coins));
     if (Text* t = g->TextCoins.Get()) t->text = std::to_string(g->Coins);
 

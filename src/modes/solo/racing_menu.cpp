@@ -14,11 +14,11 @@ using namespace racing;
 void GameplayRacing::HidePanels() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g) return;
-    for (ObjectRef* p : {&g->PanelRestart, &g->PanelQuit, &g->PanelFinishLineCrossed,
-                         &g->PanelNoMorePositions, &g->PanelNoMoreShield, &g->PanelNoMoreAFK,
-                         &g->PanelVictory1, &g->PanelVictory2, &g->PanelEgality, &g->PanelEndOfRace,
-                         &g->PanelOptions, &g->PanelNoMoreOilToRace, &g->PanelNoMoreShieldToRace,
-                         &g->EndScreen, &g->ButtonBack})
+    for (ObjectRef* p :
+         {&g->PanelRestart, &g->PanelQuit, &g->PanelFinishLineCrossed, &g->PanelNoMorePositions,
+          &g->PanelNoMoreShield, &g->PanelNoMoreAFK, &g->PanelVictory1, &g->PanelVictory2,
+          &g->PanelEgality, &g->PanelEndOfRace, &g->PanelOptions, &g->PanelNoMoreOilToRace,
+          &g->PanelNoMoreShieldToRace, &g->EndScreen, &g->ButtonBack})
         Show(*p, false);
 }
 
@@ -46,8 +46,7 @@ void GameplayRacing::DISPLAY_MENU() {
             cam->MenuIsDisplayed = 0;
             cam->ZoomIsActived = 1;
             // Panning stays possible while player 1 must choose a back-to-position marker.
-            cam->DeplacementIsActived =
-                over || (g->Turn == 1 && g->Player1Out == 1) ? 1 : 0;
+            cam->DeplacementIsActived = over || (g->Turn == 1 && g->Player1Out == 1) ? 1 : 0;
         }
     }
 }
@@ -176,12 +175,10 @@ void GameplayRacing::HIDE_RACE_NOT_FINISHED() {
     CameraOn(ScriptTouchCamera.Get());
 }
 
-void GameplayRacing::EndRaceFromPanel(const char* panel) {
+void GameplayRacing::EndRaceFromPanel(Ref<GameObject> Gameplay::*panel) {
     Gameplay* g = Record();
     if (!g) return;
-    if (std::string_view(panel) == "PanelNoMoreAFK") Show(g->PanelNoMoreAFK, false);
-    else if (std::string_view(panel) == "PanelNoMorePositions") Show(g->PanelNoMorePositions, false);
-    else Show(g->PanelNoMoreShield, false);
+    Show(g->*panel, false);
     CameraOn(ScriptTouchCamera.Get());
     if (g->FinishTheGamePlayed == 0) {
         g->FinishTheGamePlayed = 1;
@@ -189,9 +186,9 @@ void GameplayRacing::EndRaceFromPanel(const char* panel) {
     }
 }
 
-void GameplayRacing::HIDE_NO_MORE_AFK() { EndRaceFromPanel("PanelNoMoreAFK"); }
-void GameplayRacing::HIDE_NO_MORE_POSITIONS() { EndRaceFromPanel("PanelNoMorePositions"); }
-void GameplayRacing::HIDE_NO_MORE_SHIELD() { EndRaceFromPanel("PanelNoMoreShield"); }
+void GameplayRacing::HIDE_NO_MORE_AFK() { EndRaceFromPanel(&Gameplay::PanelNoMoreAFK); }
+void GameplayRacing::HIDE_NO_MORE_POSITIONS() { EndRaceFromPanel(&Gameplay::PanelNoMorePositions); }
+void GameplayRacing::HIDE_NO_MORE_SHIELD() { EndRaceFromPanel(&Gameplay::PanelNoMoreShield); }
 
 void GameplayRacing::CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA() {
     CameraFollow* follow = ScriptCameraFollow.Get();
@@ -215,32 +212,39 @@ void GameplayRacing::Zoom() {
     if (TouchCamera* cam = ScriptTouchCamera.Get()) cam->GameIsStarted = 1;
 }
 
+namespace {
+// With the movement camera off, the camera target goes to a marker (none: it stays).
+void CameraTo(Gameplay& g, GameObject* marker, bool movement_camera_on) {
+    if (!movement_camera_on && marker) SetXY(g.DestinationCamera1, PositionOf(marker));
+}
+}  // namespace
+
 void GameplayRacing::MOVE_CAMERA_LEFT_1() {
     Gameplay* g = Record();
     if (!g || g->PosSelected1 <= 0) return;
     g->PosSelected1 -= 1;
-    if (!MovementCameraOn()) SetXY(g->DestinationCamera1, PositionOf(Entry(g->Player1Pos, g->PosSelected1)));
+    CameraTo(*g, Entry(g->Player1Pos, g->PosSelected1), MovementCameraOn());
 }
 
 void GameplayRacing::MOVE_CAMERA_RIGHT_1() {
     Gameplay* g = Record();
     if (!g || g->PosSelected1 >= g->Round1 - 1) return;
     g->PosSelected1 += 1;
-    if (!MovementCameraOn()) SetXY(g->DestinationCamera1, PositionOf(Entry(g->Player1Pos, g->PosSelected1)));
+    CameraTo(*g, Entry(g->Player1Pos, g->PosSelected1), MovementCameraOn());
 }
 
 void GameplayRacing::MOVE_CAMERA_LEFT_2() {
     Gameplay* g = Record();
     if (!g || g->PosSelected2 <= 0) return;
     g->PosSelected2 -= 1;
-    if (!MovementCameraOn()) SetXY(g->DestinationCamera1, PositionOf(Entry(g->Player2Pos, g->PosSelected2)));
+    CameraTo(*g, Entry(g->Player2Pos, g->PosSelected2), MovementCameraOn());
 }
 
 void GameplayRacing::MOVE_CAMERA_RIGHT_2() {
     Gameplay* g = Record();
     if (!g || g->PosSelected2 >= g->Round2 - 1) return;
     g->PosSelected2 += 1;
-    if (!MovementCameraOn()) SetXY(g->DestinationCamera1, PositionOf(Entry(g->Player2Pos, g->PosSelected2)));
+    CameraTo(*g, Entry(g->Player2Pos, g->PosSelected2), MovementCameraOn());
 }
 
 }  // namespace gr

@@ -21,7 +21,8 @@ void FaceTowards(GameObject* sprite, GameObject* destination, Vec3 from, float d
     if (!sprite) return;
     const Vec3 v = PositionOf(destination) - from;
     const float angle = std::atan2(v.y, v.x) * kRadToDeg;
-    sprite->SetRotation(SlerpAngleDeg(destination ? destination->rotation() : 0.0f, angle, dt * 360.0f));
+    sprite->SetRotation(
+        SlerpAngleDeg(destination ? destination->rotation() : 0.0f, angle, dt * 360.0f));
 }
 
 // Drives `car` to (x, y, replay depth) at `speed` units a second; true once it stands on x, y.
@@ -72,15 +73,18 @@ void GameplayRacing::REPLAY_OF_THE_RACE() {
     SetXY(g->Player4, PositionOf(Entry(g->Player4Pos, 0)));
     SetXY(g->Player5, PositionOf(Entry(g->Player5Pos, 0)));
     SetXY(g->SpritePlayer1, PositionOf(g->Player1));
-    for (Ref<LineRenderer>* l : {&g->LinePlayer1, &g->LinePlayer3, &g->LinePlayer4, &g->LinePlayer5})
+    for (Ref<LineRenderer>* l :
+         {&g->LinePlayer1, &g->LinePlayer3, &g->LinePlayer4, &g->LinePlayer5})
         if (LineRenderer* line = l->Get()) line->SetPositionCount(0);
     if (MovementCameraOn()) {
         SetXY(g->DestinationCamera1, PositionOf(g->Player1));
         SetXY(g->Camera1, PositionOf(g->Player1));
     }
-    for (ObjectRef* s : {&g->SpritePlayer1, &g->SpritePlayer3, &g->SpritePlayer4, &g->SpritePlayer5})
+    for (ObjectRef* s :
+         {&g->SpritePlayer1, &g->SpritePlayer3, &g->SpritePlayer4, &g->SpritePlayer5})
         if (GameObject* o = s->Get()) o->SetRotation(0.0f);
-    for (std::vector<ObjectRef>* markers : {&g->Player1Pos, &g->Player3Pos, &g->Player4Pos, &g->Player5Pos}) {
+    for (std::vector<ObjectRef>* markers :
+         {&g->Player1Pos, &g->Player3Pos, &g->Player4Pos, &g->Player5Pos}) {
         for (const ObjectRef& m : *markers) {
             if (!m.Get()) break;
             m->SetActive(false);
@@ -88,8 +92,10 @@ void GameplayRacing::REPLAY_OF_THE_RACE() {
         if (GameObject* first = Entry(*markers, 0)) first->SetActive(true);
     }
     const std::pair<Ref<LineRenderer>*, std::vector<ObjectRef>*> trails[] = {
-        {&g->LinePlayer1, &g->Player1Pos}, {&g->LinePlayer3, &g->Player3Pos},
-        {&g->LinePlayer4, &g->Player4Pos}, {&g->LinePlayer5, &g->Player5Pos}};
+        {&g->LinePlayer1, &g->Player1Pos},
+        {&g->LinePlayer3, &g->Player3Pos},
+        {&g->LinePlayer4, &g->Player4Pos},
+        {&g->LinePlayer5, &g->Player5Pos}};
     for (auto [line, markers] : trails) {
         if (LineRenderer* l = line->Get()) {
             const Vec3 p = PositionOf(Entry(*markers, 0));

@@ -52,22 +52,48 @@ GameplayRacing::ComputerCar GameplayRacing::Car(int n) {
     ComputerCar c;
     Gameplay* g = ScriptGameplay.Get();
     if (!g) return c;
-    c.n = n;
     switch (n) {
         case 3:
-            c = {3, &g->Player3, &g->Destination3, &g->SpritePlayer3, &g->Player3Pos,
-                 &g->Player3Coordinates, &g->NumberOfMoves3, &g->Player3Finish, &g->LinePlayer3,
-                 &g->ColorPlayer3, &g->SpriteWhite3, &g->DotPlayer3Pos};
+            c = {3,
+                 &g->Player3,
+                 &g->Destination3,
+                 &g->SpritePlayer3,
+                 &g->Player3Pos,
+                 &g->Player3Coordinates,
+                 &g->NumberOfMoves3,
+                 &g->Player3Finish,
+                 &g->LinePlayer3,
+                 &g->ColorPlayer3,
+                 &g->SpriteWhite3,
+                 &g->DotPlayer3Pos};
             break;
         case 4:
-            c = {4, &g->Player4, &g->Destination4, &g->SpritePlayer4, &g->Player4Pos,
-                 &g->Player4Coordinates, &g->NumberOfMoves4, &g->Player4Finish, &g->LinePlayer4,
-                 &g->ColorPlayer4, &g->SpriteWhite4, &g->DotPlayer4Pos};
+            c = {4,
+                 &g->Player4,
+                 &g->Destination4,
+                 &g->SpritePlayer4,
+                 &g->Player4Pos,
+                 &g->Player4Coordinates,
+                 &g->NumberOfMoves4,
+                 &g->Player4Finish,
+                 &g->LinePlayer4,
+                 &g->ColorPlayer4,
+                 &g->SpriteWhite4,
+                 &g->DotPlayer4Pos};
             break;
         case 5:
-            c = {5, &g->Player5, &g->Destination5, &g->SpritePlayer5, &g->Player5Pos,
-                 &g->Player5Coordinates, &g->NumberOfMoves5, &g->Player5Finish, &g->LinePlayer5,
-                 &g->ColorPlayer5, &g->SpriteWhite5, &g->DotPlayer5Pos};
+            c = {5,
+                 &g->Player5,
+                 &g->Destination5,
+                 &g->SpritePlayer5,
+                 &g->Player5Pos,
+                 &g->Player5Coordinates,
+                 &g->NumberOfMoves5,
+                 &g->Player5Finish,
+                 &g->LinePlayer5,
+                 &g->ColorPlayer5,
+                 &g->SpriteWhite5,
+                 &g->DotPlayer5Pos};
             break;
         default:
             log().Write("no computer car " + std::to_string(n));
@@ -83,7 +109,8 @@ void GameplayRacing::SetUp() {
     if (!g) return;
     // References the scene left empty are taken from the scene's own objects.
     if (!ScriptTestTrack1)
-        if (GameObject* box = g->Player1Collider.Get()) ScriptTestTrack1 = box->GetComponent<TestTrack1>();
+        if (GameObject* box = g->Player1Collider.Get())
+            ScriptTestTrack1 = box->GetComponent<TestTrack1>();
     if (!ScriptTouchCamera) ScriptTouchCamera = scene().FindComponent<TouchCamera>();
     if (!ScriptCameraFollow) ScriptCameraFollow = scene().FindComponent<CameraFollow>();
     if (GameObject* box = g->Player1Collider.Get())
@@ -128,10 +155,10 @@ void GameplayRacing::SetUp() {
 
     HideObjectsAtStart();
     ShowLevelMedal();
-    for (ObjectRef* p : {&g->PanelFinishLineCrossed, &g->PanelNoMorePositions, &g->PanelNoMoreShield,
-                         &g->PanelPlayer1IsWaiting, &g->PanelRaceNotFinished, &g->PanelNoMoreAFK,
-                         &g->Menu, &g->PanelRestart, &g->PanelQuit, &g->PanelEndOfRace,
-                         &g->PanelMenu, &g->PanelEgality})
+    for (ObjectRef* p :
+         {&g->PanelFinishLineCrossed, &g->PanelNoMorePositions, &g->PanelNoMoreShield,
+          &g->PanelPlayer1IsWaiting, &g->PanelRaceNotFinished, &g->PanelNoMoreAFK, &g->Menu,
+          &g->PanelRestart, &g->PanelQuit, &g->PanelEndOfRace, &g->PanelMenu, &g->PanelEgality})
         Show(*p, false);
     if (TestTrack1* t = ScriptTestTrack1.Get()) {
         g->Player1Out = t->Player1Out;
@@ -205,8 +232,8 @@ void GameplayRacing::HideObjectsAtStart() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g) return;
     for (ObjectRef* o : {&g->ButtonRules, &g->ButtonFullScreenGiantMedals, &g->ButtonBack,
-                         &g->Player2, &g->Player2Positions, &g->Destination2,
-                         &g->GiantBronzeMedal, &g->GiantSilverMedal, &g->GiantGoldMedal})
+                         &g->Player2, &g->Player2Positions, &g->Destination2, &g->GiantBronzeMedal,
+                         &g->GiantSilverMedal, &g->GiantGoldMedal})
         Show(*o, false);
 }
 

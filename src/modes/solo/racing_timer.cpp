@@ -15,8 +15,9 @@ namespace {
 bool Paused(const Gameplay& g, const TouchCamera* cam) {
     if (cam && cam->MenuIsDisplayed == 1) return true;
     if (g.FinishTheGamePlayed == 1) return true;
-    for (const ObjectRef* p : {&g.PanelNoMorePositions, &g.PanelNoMoreShield, &g.PanelPlayer1IsWaiting,
-                               &g.PanelNoMoreAFK, &g.PanelEgality, &g.PanelVictory1, &g.PanelVictory2})
+    for (const ObjectRef* p :
+         {&g.PanelNoMorePositions, &g.PanelNoMoreShield, &g.PanelPlayer1IsWaiting,
+          &g.PanelNoMoreAFK, &g.PanelEgality, &g.PanelVictory1, &g.PanelVictory2})
         if (ActiveInScene(*p)) return true;
     return false;
 }

@@ -96,7 +96,8 @@ void GameplayRacing::UpdateButton() {
     }
     if (out == 1 && g->Turn == 1) {
         for (int k = 0; k <= g->Round1 - 2; ++k)
-            if (GameObject* face = Child(Entry(g->ButtonPlayer1Position, k), 0)) face->SetActive(true);
+            if (GameObject* face = Child(Entry(g->ButtonPlayer1Position, k), 0))
+                face->SetActive(true);
         ShowCandidates(*g, 1, 9, false);
         if (!MovementCameraOn())
             SetXY(g->DestinationCamera1, PositionOf(Entry(g->Player1Pos, g->Round1 - 2)));
@@ -104,7 +105,8 @@ void GameplayRacing::UpdateButton() {
         g->PosSelected1 = g->Round1 - 2;
     } else {
         for (int k = 0; k <= g->Round1 - 1; ++k)
-            if (GameObject* face = Child(Entry(g->ButtonPlayer1Position, k), 0)) face->SetActive(false);
+            if (GameObject* face = Child(Entry(g->ButtonPlayer1Position, k), 0))
+                face->SetActive(false);
     }
 }
 
@@ -302,7 +304,8 @@ void GameplayRacing::UpdateRotationOf(int n) {
     GameObject* sprite = car.sprite->Get();
     if (!sprite) return;
     const Vec3 d = PositionOf(*car.destination) - PositionOf(*car.player);
-    sprite->SetRotation(HeadingFrom(car.destination->Get(), d.x, d.y, device().clock().deltaTime()));
+    sprite->SetRotation(
+        HeadingFrom(car.destination->Get(), d.x, d.y, device().clock().deltaTime()));
 }
 
 void GameplayRacing::UpdateRotation3() { UpdateRotationOf(3); }

@@ -41,8 +41,10 @@ inline void SetXY(const ObjectRef& o, Vec3 p) { SetXY(o.Get(), p.x, p.y); }
 // The tint of what an object draws: its sprite, else its UI graphic.
 inline void Tint(GameObject* g, Color c) {
     if (!g) return;
-    if (auto* s = g->GetComponent<SpriteRenderer>()) s->color = c;
-    else if (auto* gr = g->GetComponent<Graphic>()) gr->color = c;
+    if (auto* s = g->GetComponent<SpriteRenderer>())
+        s->color = c;
+    else if (auto* gr = g->GetComponent<Graphic>())
+        gr->color = c;
 }
 inline GameObject* Child(GameObject* g, size_t k) { return g ? g->GetChild(k) : nullptr; }
 inline GameObject* Child(const ObjectRef& o, size_t k) { return Child(o.Get(), k); }

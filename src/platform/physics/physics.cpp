@@ -50,16 +50,12 @@ void PhysicsSystem::Report(TriggerBox2D& box, Collider2D& collider) {
 
 void PhysicsSystem::Step(Scene& scene) {
     std::vector<TriggerBox2D*> boxes;
-    std::vector<Collider2D*> colliders;
-    for (Component* c : *scene.WalkOrder()) {
-        if (!c->IsActiveAndEnabled()) continue;
-        if (auto* b = dynamic_cast<TriggerBox2D*>(c)) {
-            boxes.push_back(b);
-        } else if (auto* k = dynamic_cast<Collider2D*>(c)) {
-            colliders.push_back(k);
-        }
-    }
+    for (Component* c : scene.ComponentsOf<TriggerBox2D>())
+        if (c->IsActiveAndEnabled()) boxes.push_back(static_cast<TriggerBox2D*>(c));
     if (boxes.empty()) return;
+    std::vector<Collider2D*> colliders;
+    for (Component* c : scene.ComponentsOf<Collider2D>())
+        if (c->IsActiveAndEnabled()) colliders.push_back(static_cast<Collider2D*>(c));
     auto by_creation = [](const Component* a, const Component* b) {
         return a->creationIndex() < b->creationIndex();
     };

@@ -217,6 +217,7 @@ void Scene::Unload() {
     }
     live_ = false;
     walk_.reset();
+    typed_.clear();
     order.reset();
     roots_.clear();
     pending_objects_.clear();

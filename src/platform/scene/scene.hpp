@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/object.hpp"
@@ -50,22 +52,34 @@ public:
     std::vector<GameObject*> FindAllNamed(std::string_view name) const;
     template <class T>
     T* FindComponent() const {
-        for (Component* c : *WalkOrder()) {
-            if (auto* t = dynamic_cast<T*>(c); t && !c->destroyed() && c->object()->activeInHierarchy())
-                return t;
+        for (Component* c : ComponentsOf<T>()) {
+            if (!c->destroyed() && c->object()->activeInHierarchy()) return static_cast<T*>(c);
         }
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindComponents(bool include_hidden = false) const {
         std::vector<T*> out;
-        for (Component* c : *WalkOrder()) {
-            auto* t = dynamic_cast<T*>(c);
-            if (!t || c->destroyed()) continue;
+        for (Component* c : ComponentsOf<T>()) {
+            if (c->destroyed()) continue;
             if (!include_hidden && !c->IsActiveAndEnabled()) continue;
-            out.push_back(t);
+            out.push_back(static_cast<T*>(c));
         }
         return out;
+    }
+    // Every component that is a T, shown or hidden, in hierarchy order; kept until the
+    // hierarchy next changes, so that the per-frame systems do not search the whole scene.
+    // The reference is good until the next change of the hierarchy.
+    template <class T>
+    const std::vector<Component*>& ComponentsOf() const {
+        TypedList& cache = typed_[std::type_index(typeid(T))];
+        if (cache.version != structure_version_) {
+            cache.list.clear();
+            for (Component* c : *WalkOrder())
+                if (dynamic_cast<T*>(c)) cache.list.push_back(c);
+            cache.version = structure_version_;
+        }
+        return cache.list;
     }
     // Depth-first pre-order walk of every object, hidden ones included.
     void ForEachObject(const std::function<void(GameObject&)>& fn) const;
@@ -100,6 +114,11 @@ private:
     uint64_t creation_counter_ = 0;
     mutable uint64_t walk_version_ = 0;
     mutable std::shared_ptr<const std::vector<Component*>> walk_;
+    struct TypedList {
+        uint64_t version = 0;
+        std::vector<Component*> list;
+    };
+    mutable std::unordered_map<std::type_index, TypedList> typed_;
 };
 
 using SceneBuilder = std::function<void(Scene&)>;

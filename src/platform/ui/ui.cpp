@@ -246,10 +246,10 @@ UiHit UiSystem::HitTest(Scene& scene, Vec2 screen) const {
     };
     Key best{-1, 0, 0};
     Graphic* best_g = nullptr;
-    const auto walk = scene.WalkOrder();
-    for (size_t i = 0; i < walk->size(); ++i) {
-        auto* g = dynamic_cast<Graphic*>((*walk)[i]);
-        if (!g || !g->raycastTarget || !g->IsActiveAndEnabled()) continue;
+    const std::vector<Component*>& graphics = scene.ComponentsOf<Graphic>();
+    for (size_t i = 0; i < graphics.size(); ++i) {
+        auto* g = static_cast<Graphic*>(graphics[i]);
+        if (!g->raycastTarget || !g->IsActiveAndEnabled()) continue;
         auto* rect = g->gameObject().GetComponent<RectUI>();
         if (!rect) continue;
         const UiPlacement pl = PlacementOf(g->gameObject());
