@@ -8,7 +8,11 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "app/script_play.hpp"
 #include "platform/driver/script.hpp"
+#ifdef GR_WITH_SDL
+#include "platform/sdl/window.hpp"
+#endif
 #include "scenes/registry.hpp"
 
 namespace {
@@ -21,25 +25,15 @@ int RunHeadless(const gr::AppOptions& o) {
     gr::Device device(d);
     gr::RegisterGameScenes(device);
     if (!device.store().Notice().empty()) std::cerr << device.store().Notice() << "\n";
-    std::ifstream in(o.script);
-    if (!in) {
-        std::cerr << "gridrally: cannot read script " << o.script << "\n";
-        return 2;
-    }
-    gr::Driver driver(device);
-    if (!o.scene.empty()) {
-        if (auto e = driver.Load(o.scene)) {
-            std::cerr << "gridrally: " << *e << "\n";
-            return 2;
-        }
-    }
-    const gr::ScriptResult r = gr::RunScript(driver, in, std::cout);
-    std::cout.flush();
-    if (!r.ok) {
-        std::cerr << o.script << ":" << r.line << ": " << r.error << "\n";
-        return 1;
-    }
-    return 0;
+    gr::ScriptHooks hooks;
+#ifdef GR_WITH_SDL
+    // Screenshots are drawn offscreen by the window's painter, at the game's view size.
+    hooks.screenshot = [&device](const std::string& path, std::string& error) {
+        return gr::ScreenshotOffscreen(device, path, device.screenWidth(), device.screenHeight(),
+                                       error);
+    };
+#endif
+    return gr::PlayScript(device, o, hooks);
 }
 
 }  // namespace

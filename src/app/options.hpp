@@ -18,6 +18,7 @@ inline constexpr const char* kUsage =
     "usage: gridrally [options]\n"
     "  (no options)            open the game's window\n"
     "  --headless --script F   play the automation script F without a window\n"
+    "  --script F              play the automation script F in the window\n"
     "  --scene NAME            start in scene NAME\n"
     "  --store FILE            keep progress in FILE (headless: in memory by default)\n"
     "  --seed N                seed of the random source\n"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/options.hpp"
+#include "app/script_play.hpp"
 #include "platform/device/device.hpp"
 #include "scenes/registry.hpp"
 
@@ -32,10 +33,10 @@ bool EnvFlag(const char* name) {
 
 int RunWindow(const AppOptions& o) {
     DeviceOptions d;
-    // Screenshots leave the player's progress alone unless a store is named.
+    // Screenshots and scripts leave the player's progress alone unless a store is named.
     if (o.store_given)
         d.store_path = o.store_path;
-    else if (o.screenshot.empty())
+    else if (o.screenshot.empty() && o.script.empty())
         d.store_path = DefaultStorePath();
     d.seed = o.seed;
     d.echo_log = o.verbose;
@@ -43,7 +44,7 @@ int RunWindow(const AppOptions& o) {
     RegisterGameScenes(device);
     if (!device.store().Notice().empty())
         std::cerr << "gridrally: " << device.store().Notice() << "\n";
-    if (d.store_path.empty() && !o.store_given && o.screenshot.empty())
+    if (d.store_path.empty() && !o.store_given && o.screenshot.empty() && o.script.empty())
         std::cerr << "gridrally: no home folder found; progress will not be saved\n";
 
     std::string start = o.scene;
@@ -52,13 +53,20 @@ int RunWindow(const AppOptions& o) {
         std::cerr << "gridrally: no scene named " << start << "\n";
         return 2;
     }
-    device.LoadScene(start);
+    // A script loads its own scenes (and --scene first); otherwise the window opens on `start`.
+    if (o.script.empty()) device.LoadScene(start);
 
     WindowConfig w;
     w.screenshot = o.screenshot;
     w.frames = o.frames > 0 ? o.frames : 1;
     w.quit_after_first_frame = EnvFlag("GR_QUIT_AFTER_FIRST_FRAME");
     if (const char* launch = std::getenv("GR_LAUNCH_NS")) w.launch_ns = std::atoll(launch);
+    if (!o.script.empty()) {
+        // The script plays in the window: every frame it runs is shown.
+        w.script = [&](const WindowConfig::Screenshot& shot) {
+            return PlayScript(device, o, ScriptHooks{shot});
+        };
+    }
     return RunDeviceWindow(device, w, std::cerr);
 }
 

@@ -104,7 +104,8 @@ void Build::Hud() {
     AddImage(toggle, "button", {0.2f, 0.22f, 0.27f, 0.9f});
     movement_toggle_ = toggle->AddComponent<Toggle>();
     movement_toggle_->onValueChanged.push_back(GP(CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA));
-    Texts(toggle, "Label", {0, 0}, {240, 56}, {"Free camera", "Caméra libre"}, 26);
+    // The label sits right of the check box, which the toggle draws at its left end.
+    Texts(toggle, "Label", {30, 0}, {190, 56}, {"Free camera", "Caméra libre"}, 26);
     g_->ToggleMovementCamera = toggle;
     touch_->ToggleMovementCamera = movement_toggle_;
     follow_->ToggleMovementCamera = movement_toggle_;

@@ -191,6 +191,7 @@ Routine GameplayRacing::ReplayOfComputerCar(int n) {
         marker->SetActive(true);
     } else if (GameObject* before = Entry(*car.markers, r - 1)) {
         marker = scene().Instantiate(*before, before->parent());
+        if (GameObject* tmpl = Entry(*car.markers, 0)) marker->SetName(MarkerName(*tmpl, r));
         const Vec3 z = marker->position();
         marker->SetPosition({point.x, point.y, z.z});
         SetEntry(*car.markers, r, marker);

@@ -160,6 +160,7 @@ void GameplayRacing::TurnFirstStep() {
     UpdateRotation();
     if (GameObject* tmpl = Entry(g->Player1Pos, 0)) {
         GameObject* copy = scene().Instantiate(*tmpl, tmpl->parent());
+        copy->SetName(MarkerName(*tmpl, g->Round1));
         const Vec3 d = PositionOf(g->Destination1);
         copy->SetPosition({d.x, d.y, kMarkerZ});
         SetEntry(g->Player1Pos, g->Round1, copy);
@@ -219,6 +220,7 @@ void GameplayRacing::StepComputerCar(int n) {
     SetXY(*car.destination, target.x, target.y);
     if (GameObject* tmpl = Entry(*car.markers, 0)) {
         GameObject* copy = scene().Instantiate(*tmpl, tmpl->parent());
+        copy->SetName(MarkerName(*tmpl, s));
         const Vec3 d = PositionOf(*car.destination);
         copy->SetPosition({d.x, d.y, kMarkerZ});
         SetEntry(*car.markers, s, copy);

@@ -60,6 +60,12 @@ inline void SetSprite(GameObject* g, const std::string& sprite) {
 }
 
 // Entry k of a marker array, or nullptr when k is outside it or the entry is empty.
+// A copied marker is named after its template and its position ("DotPlayer1Pos(3)"), so that
+// each marker has a name of its own.
+inline std::string MarkerName(const GameObject& tmpl, int position) {
+    return tmpl.name() + "(" + std::to_string(position) + ")";
+}
+
 inline GameObject* Entry(const std::vector<ObjectRef>& list, int k) {
     if (k < 0 || k >= static_cast<int>(list.size())) return nullptr;
     return list[static_cast<size_t>(k)].Get();

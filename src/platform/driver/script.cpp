@@ -61,7 +61,8 @@ bool SameValue(const std::string& got, const std::string& want) {
 
 }  // namespace
 
-ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out) {
+ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
+                       const ScriptHooks& hooks) {
     ScriptResult result;
     std::string raw;
     int number = 0;
@@ -217,6 +218,13 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out) 
             } else if (!SameValue(v, a[4])) {
                 return fail(a[2] + "." + a[3] + " of " + a[1] + " is " + v + ", expected " + a[4]);
             }
+        } else if (cmd == "screenshot") {
+            auto a = args(1);
+            if (!need(a, 1)) return fail("usage: screenshot FILE");
+            if (!hooks.screenshot) return fail("screenshot: this build draws nothing (no SDL)");
+            std::string why;
+            if (!hooks.screenshot(a[1], why)) return fail("screenshot " + a[1] + ": " + why);
+            out << "screenshot " << a[1] << "\n";
         } else if (cmd == "log") {
             if (line != "log") return fail("usage: log");
             for (auto& l : driver.device().log().TakeNew()) out << "log: " << l << "\n";

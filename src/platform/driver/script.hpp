@@ -3,6 +3,7 @@
 // docs/automation.md lists the commands. Running stops at the first failed line, whose number
 // and reason are reported.
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -16,6 +17,13 @@ struct ScriptResult {
     std::string error;
 };
 
-ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out);
+// What the program around the runner offers it: `screenshot FILE` writes what the device shows
+// now to a PNG file (false with the reason when it cannot; empty when there is no renderer).
+struct ScriptHooks {
+    std::function<bool(const std::string& path, std::string& error)> screenshot;
+};
+
+ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
+                       const ScriptHooks& hooks = {});
 
 }  // namespace gr

@@ -120,6 +120,18 @@ RgbaImage OffscreenTarget::Read() const {
     return image;
 }
 
+bool ScreenshotOffscreen(Device& device, const std::string& path, int w, int h, std::string& error) {
+    OffscreenTarget target(w, h);
+    if (!target.ok()) {
+        error = "cannot render offscreen: " + target.error();
+        return false;
+    }
+    DrawList list;
+    CollectDrawList(device, list);
+    target.Paint(list);
+    return WritePng(path, target.Read(), error);
+}
+
 int RenderScreenshotOffscreen(Device& device, const std::string& path, int frames, int w, int h,
                               std::ostream& err) {
     OffscreenTarget target(w, h);
@@ -217,6 +229,32 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             CollectDrawList(d, list);
             painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
         };
+        if (config.script) {
+            // The script steps the device; every frame it steps is drawn and shown.
+            device.onRender = [&](Device& d) {
+                SDL_PumpEvents();
+                geometry = Measure(window, renderer);
+                CollectDrawList(d, list);
+                painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
+                SDL_RenderPresent(renderer);
+            };
+            status = config.script([&](const std::string& path, std::string& error) {
+                CollectDrawList(device, list);
+                painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
+                RgbaImage image;
+                image.width = geometry.view.w;
+                image.height = geometry.view.h;
+                image.pixels.resize(static_cast<size_t>(image.width) *
+                                    static_cast<size_t>(image.height) * 4);
+                if (SDL_RenderReadPixels(renderer, &geometry.view, SDL_PIXELFORMAT_RGBA32,
+                                         image.pixels.data(), image.width * 4) != 0) {
+                    error = std::string("cannot read the frame back: ") + SDL_GetError();
+                    return false;
+                }
+                SDL_RenderPresent(renderer);
+                return WritePng(path, image, error);
+            });
+        }
         SDL_DisplayMode mode;
         int refresh = 0;
         if (SDL_GetWindowDisplayMode(window, &mode) == 0) refresh = mode.refresh_rate;
@@ -224,7 +262,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         const Uint64 freq = SDL_GetPerformanceFrequency();
         const Uint64 min_frame = freq / static_cast<Uint64>(cap);
         Uint64 last = SDL_GetPerformanceCounter();
-        bool running = true, text_input = false;
+        bool running = !config.script, text_input = false;
         int frame = 0;
         double first_present_ms = 0;
         while (running) {

@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -34,7 +35,15 @@ struct WindowConfig {
     // Wall-clock nanoseconds (CLOCK_REALTIME) at which the program was launched, when known: the
     // first-frame time is counted from it, else from the call.
     int64_t launch_ns = 0;
+    // Scripted play: when set, the window does not run its own frame loop; it shows every frame
+    // that `script` steps and hands it a screenshot function (the PNG file to write; false with
+    // the reason when it cannot). Its result is the program's exit status.
+    using Screenshot = std::function<bool(const std::string& path, std::string& error)>;
+    std::function<int(const Screenshot&)> script;
 };
+
+// Writes what the device shows now, drawn offscreen at w x h, to a PNG file.
+bool ScreenshotOffscreen(Device& device, const std::string& path, int w, int h, std::string& error);
 
 // Exit statuses of RunDeviceWindow.
 constexpr int kExitNoDisplay = 2;
