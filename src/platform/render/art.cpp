@@ -1,5 +1,7 @@
 #include "platform/render/art.hpp"
 
+#include "platform/geom/shapes.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -20,16 +22,6 @@ constexpr Color kTaillight{0.85f, 0.1f, 0.1f, 1};
 constexpr Color kStripe{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kFrame{0.18f, 0.18f, 0.2f, 1};
 
-float SignedArea(const std::vector<Vec2>& p) {
-    float a = 0;
-    for (size_t i = 0, n = p.size(); i < n; ++i) a += Cross(p[i], p[(i + 1) % n]);
-    return a * 0.5f;
-}
-
-bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-    const float d1 = Cross(b - a, p - a), d2 = Cross(c - b, p - b), d3 = Cross(a - c, p - c);
-    return d1 >= 0 && d2 >= 0 && d3 >= 0;
-}
 
 // Draws into a list of art vertices, mapping design coordinates through a scale.
 class Pen {
@@ -415,37 +407,9 @@ std::vector<std::string> ArtNames() {
 }
 
 std::vector<Vec2> TriangulatePolygon(const std::vector<Vec2>& polygon) {
+    // The track tool's and the triggers' ear clipping, flattened to three points a triangle.
     std::vector<Vec2> out;
-    if (polygon.size() < 3) return out;
-    std::vector<Vec2> p = polygon;
-    if (SignedArea(p) < 0) std::reverse(p.begin(), p.end());
-    // Ear clipping: cut off a convex corner that holds no other vertex, until a triangle is left.
-    std::vector<size_t> idx(p.size());
-    for (size_t i = 0; i < idx.size(); ++i) idx[i] = i;
-    size_t guard = idx.size() * idx.size() + 8;
-    while (idx.size() > 3 && guard-- > 0) {
-        bool cut = false;
-        const size_t n = idx.size();
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 a = p[idx[(i + n - 1) % n]], b = p[idx[i]], c = p[idx[(i + 1) % n]];
-            if (Cross(b - a, c - b) <= 0) continue;  // reflex or flat corner
-            bool inside = false;
-            for (size_t j = 0; j < n && !inside; ++j) {
-                if (j == i || j == (i + 1) % n || j == (i + n - 1) % n) continue;
-                inside = InTriangle(p[idx[j]], a, b, c);
-            }
-            if (inside) continue;
-            out.insert(out.end(), {a, b, c});
-            idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
-            cut = true;
-            break;
-        }
-        if (!cut) {
-            // Degenerate input (collinear runs): drop a flat vertex and go on.
-            idx.erase(idx.begin());
-        }
-    }
-    if (idx.size() == 3) out.insert(out.end(), {p[idx[0]], p[idx[1]], p[idx[2]]});
+    for (const auto& t : Triangulate(polygon)) out.insert(out.end(), t.begin(), t.end());
     return out;
 }
 

@@ -120,6 +120,19 @@ RgbaImage OffscreenTarget::Read() const {
     return image;
 }
 
+// Reads the game's view back from the window's renderer.
+static bool ReadView(SDL_Renderer* renderer, const SDL_Rect& view, RgbaImage& image, std::string& error) {
+    image.width = view.w;
+    image.height = view.h;
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    if (SDL_RenderReadPixels(renderer, &view, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                             image.width * 4) != 0) {
+        error = std::string("cannot read the frame back: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
 bool ScreenshotOffscreen(Device& device, const std::string& path, int w, int h, std::string& error) {
     OffscreenTarget target(w, h);
     if (!target.ok()) {
@@ -242,17 +255,9 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 CollectDrawList(device, list);
                 painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
                 RgbaImage image;
-                image.width = geometry.view.w;
-                image.height = geometry.view.h;
-                image.pixels.resize(static_cast<size_t>(image.width) *
-                                    static_cast<size_t>(image.height) * 4);
-                if (SDL_RenderReadPixels(renderer, &geometry.view, SDL_PIXELFORMAT_RGBA32,
-                                         image.pixels.data(), image.width * 4) != 0) {
-                    error = std::string("cannot read the frame back: ") + SDL_GetError();
-                    return false;
-                }
+                const bool read = ReadView(renderer, geometry.view, image, error);
                 SDL_RenderPresent(renderer);
-                return WritePng(path, image, error);
+                return read && WritePng(path, image, error);
             });
         }
         SDL_DisplayMode mode;
@@ -292,13 +297,9 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             ++frame;
             if (screenshot && frame >= std::max(1, config.frames)) {
                 RgbaImage image;
-                image.width = geometry.view.w;
-                image.height = geometry.view.h;
-                image.pixels.resize(static_cast<size_t>(image.width) *
-                                    static_cast<size_t>(image.height) * 4);
-                if (SDL_RenderReadPixels(renderer, &geometry.view, SDL_PIXELFORMAT_RGBA32,
-                                         image.pixels.data(), image.width * 4) != 0) {
-                    err << "gridrally: cannot read the frame back: " << SDL_GetError() << "\n";
+                std::string why;
+                if (!ReadView(renderer, geometry.view, image, why)) {
+                    err << "gridrally: " << why << "\n";
                     status = 1;
                 } else if (!SaveScreenshot(image, config.screenshot, err)) {
                     status = 1;
