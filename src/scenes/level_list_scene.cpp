@@ -51,6 +51,23 @@ class LevelListButton : public Cloneable<LevelListButton> {
     }
 };
 
+// Tells the player, once, that the stored progress could not be read (and where the old file
+// was kept): the store's notice is shown here and then cleared.
+class StoreNoticeText : public Cloneable<StoreNoticeText> {
+  public:
+    std::string_view TypeName() const override { return "StoreNoticeText"; }
+    Ref<Text> Label;
+
+  protected:
+    void Start() override {
+        Text* label = Label.Get();
+        if (!label) return;
+        label->text = store().Notice();
+        label->gameObject().SetActive(!label->text.empty());
+        store().ClearNotice();
+    }
+};
+
 GameObject* MakeUi(Scene& s, GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
     GameObject* o = s.CreateObject(name, parent);
     o->SetLocalPosition({at.x, at.y, 0});
@@ -93,6 +110,11 @@ void BuildLevelListScene(Scene& s) {
         b->AddComponent<Button>()->onClick.push_back(Bind(level, "PLAY", &LevelListButton::PLAY));
         ++shown;
     }
+    GameObject* notice = MakeUi(s, canvas, "StoreNotice", {640, 90}, {1200, 90});
+    auto* notice_text = notice->AddComponent<Text>();
+    notice_text->fontSize = 22;
+    notice_text->color = {1.0f, 0.8f, 0.5f, 1};
+    scripts->AddComponent<StoreNoticeText>()->Label = notice_text;
     if (shown == 0) {
         GameObject* none = MakeUi(s, canvas, "NoTracks", {640, 360}, {900, 60});
         none->AddComponent<Text>()->text = "No track could be loaded";

@@ -170,6 +170,7 @@ void Build::Scripts() {
     tutorial_ = scripts_->AddComponent<GameplayTutorial>();
     local_ = scripts_->AddComponent<GameplayLocalDual>();
     online_ = scripts_->AddComponent<GameplayOnlineDual>();
+    escape_ = scripts_->AddComponent<EscapeShortcut>();
     for (RaceMode* m : std::initializer_list<RaceMode*>{racing_, tutorial_, local_, online_})
         m->ScriptGameplay = g_;
     g_->ScriptGameplayRacing = racing_;

@@ -9,6 +9,7 @@
 #include "core/touch_camera.hpp"
 #include "modes/localduel/gameplay_local_dual.hpp"
 #include "modes/online/gameplay_online_dual.hpp"
+#include "platform/ui/key_shortcut.hpp"
 #include "modes/solo/gameplay_racing.hpp"
 #include "modes/tutorial/gameplay_tutorial.hpp"
 #include "platform/scene/scene.hpp"
@@ -105,6 +106,7 @@ class Build {
     GameplayTutorial* tutorial_ = nullptr;
     GameplayLocalDual* local_ = nullptr;
     GameplayOnlineDual* online_ = nullptr;
+    EscapeShortcut* escape_ = nullptr;  // on "Scripts": what the Escape key taps
     TouchCamera* touch_ = nullptr;
     CameraFollow* follow_ = nullptr;
     GameObject* finish_ref_ = nullptr;

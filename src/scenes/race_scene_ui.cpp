@@ -94,7 +94,9 @@ GameObject* Build::Page(GameObject* parent, const std::string& name, Vec2 size, 
 
 void Build::Hud() {
     GameObject* hud = Canvas("HUD", kHudOrder, root_);
-    MakeButton(hud, "ButtonMenu", {1200, 672}, {140, 60}, {"Menu", "Menu"}, {GP(DISPLAY_MENU)});
+    GameObject* menu_button =
+        MakeButton(hud, "ButtonMenu", {1200, 672}, {140, 60}, {"Menu", "Menu"}, {GP(DISPLAY_MENU)});
+    escape_->targets.push_back(menu_button->GetComponent<Button>());
     // The rules button has no handler of its own; the solo race and the duels hide it.
     g_->ButtonRules =
         MakeButton(hud, "ButtonRules", {1040, 672}, {140, 60}, {"Rules", "Règles"}, {});
@@ -399,8 +401,8 @@ void Build::MenuPages() {
     g_->Menu = menu;
 
     GameObject* pause = Page(menu, "PanelMenu", {520, 600}, {"Race paused", "Course en pause"});
-    MakeButton(pause, "ButtonResume", {0, 190}, kMenuButton, {"Resume", "Reprendre"},
-               {GP(DISPLAY_MENU)});
+    GameObject* resume = MakeButton(pause, "ButtonResume", {0, 190}, kMenuButton,
+                                    {"Resume", "Reprendre"}, {GP(DISPLAY_MENU)});
     g_->ButtonRestart = MakeButton(pause, "ButtonRestart", {0, 115}, kMenuButton,
                                    {"Restart", "Recommencer"}, {GP(DISPLAY_RESTART)});
     MakeButton(pause, "ButtonOptions", {0, 40}, kMenuButton, {"Options", "Options"},
@@ -436,8 +438,11 @@ void Build::MenuPages() {
     // The garage: remember to open it, then leave for the menu.
     MakeButton(end, "ButtonGarage", {0, -20}, kMenuButton, {"Garage", "Garage"},
                {GP(LOAD_GARAGE), GP(QUIT_THE_GAME)});
-    MakeButton(end, "ButtonResume", {0, -95}, kMenuButton, {"Look at the track", "Voir la piste"},
-               {GP(DISPLAY_MENU)});
+    GameObject* look = MakeButton(end, "ButtonResume", {0, -95}, kMenuButton,
+                                  {"Look at the track", "Voir la piste"}, {GP(DISPLAY_MENU)});
+    // Escape: back from the options, else close the menu's page, else open the menu.
+    escape_->targets.insert(escape_->targets.begin(),
+                            {resume->GetComponent<Button>(), look->GetComponent<Button>()});
     MakeButton(end, "ButtonQuit", {0, -170}, kMenuButton, {"Quit", "Quitter"}, {GP(DISPLAY_QUIT)});
     g_->PanelEndOfRace = end;
 
@@ -508,6 +513,7 @@ void Build::MenuPages() {
                                   {GP(HIDE_OPTIONS)});
     back->SetActive(false);
     g_->ButtonBack = back;
+    escape_->targets.insert(escape_->targets.begin(), back->GetComponent<Button>());
 
     auto tank = [&](const std::string& name, Words title, Words body, Binding ok) {
         GameObject* page = Page(menu, name, {640, 320}, title);

@@ -779,3 +779,34 @@ TEST(RaceSceneRefusal, ContentThatBreaksTheContractIsRefused) {
 
 }  // namespace
 }  // namespace gr::testing
+
+namespace gr::testing {
+namespace {
+
+TEST(RaceSceneKeys, EscapeTapsWhatATapWouldReach) {
+    Device device;
+    device.store().SetString("Gamemode", "Racing");
+    device.store().SetInt("VehicleNumber", 1);
+    ASSERT_TRUE(RegisterRaceScenes(device, kFixtures, DefaultRaceSceneContent()).empty());
+    Driver driver(device);
+    ASSERT_FALSE(driver.Load("Track1"));
+    driver.Frames(2);
+    Scene& s = *device.activeScene();
+    GameObject* menu = s.FindPath("TrackTemplate/MenuCanvas/Menu");
+    ASSERT_NE(menu, nullptr);
+    auto escape = [&] {
+        device.input().PressEscape();
+        driver.Frames(1);
+    };
+    // The start overlay lies over the menu button: Escape does nothing, as a tap would start.
+    escape();
+    EXPECT_FALSE(menu->activeSelf());
+    ASSERT_FALSE(driver.Tap("ButtonFullScreen"));
+    escape();
+    EXPECT_TRUE(menu->activeSelf());
+    escape();  // the page's resume button
+    EXPECT_FALSE(menu->activeSelf());
+}
+
+}  // namespace
+}  // namespace gr::testing
