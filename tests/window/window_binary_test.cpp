@@ -168,6 +168,19 @@ TEST_F(WindowBinary, RaceSceneUnderXvfb) {
     for (size_t i = 0; i + 3 < image.pixels.size(); i += 4 * 7)
         colours.insert(image.pixels[i] << 16 | image.pixels[i + 1] << 8 | image.pixels[i + 2]);
     EXPECT_GT(colours.size(), 8u) << "the race scene's picture is blank";
+    // The mustard "ButtonMenu" at canvas (1200, 672), 140 x 60, dimmed by the start overlay:
+    // sampled at its corners, away from its caption.
+    const Probe p{image};
+    for (auto [x, y] : {std::pair{1140.0f, 692.0f}, {1260.0f, 652.0f}}) {
+        const uint8_t* c = p.At(x, y);
+        EXPECT_TRUE(c[0] > 100 && c[0] > c[1] && c[1] > c[2] + 40)
+            << "menu button at " << x << "," << y << " is " << int(c[0]) << " " << int(c[1])
+            << " " << int(c[2]);
+    }
+    // The track's asphalt on the lower straight, right of the start: a dark grey.
+    const uint8_t* road = p.At(900, 150);
+    EXPECT_TRUE(road[0] < 110 && std::abs(road[0] - road[2]) < 30)
+        << "road is " << int(road[0]) << " " << int(road[1]) << " " << int(road[2]);
 }
 
 }  // namespace
