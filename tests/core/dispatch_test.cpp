@@ -1,5 +1,10 @@
 // The race-scene record's dispatcher: test order, mid-dispatch mode changes, absent modes,
-// routines started on the record, the load-time state, and the self-removal of the modes.
+// routines started on the record, the load-time state, the self-removal of the modes, and the
+// whole table of handlers with the modes each one tests, in order.
+
+#include <algorithm>
+#include <map>
+#include <utility>
 
 #include "core_fixture.hpp"
 
@@ -162,6 +167,183 @@ TEST(ModeSeams, EveryModeButTheStoredOneRemovesItself) {
         } else {
             ASSERT_EQ(left.size(), 1u);
             EXPECT_EQ(static_cast<RaceMode*>(o->components()[0].get())->ModeName(), mode);
+        }
+    }
+}
+
+// ---- the whole forwarding table ------------------------------------------------------------
+
+// Stand-ins that record every handler they receive and may hand "Gamemode" over to another
+// mode, so that each handler's test order shows: a mode tested after the active one is reached
+// too once the active one has handed over to it.
+#define GR_HAND(handler) \
+    void handler() override { Hand(#handler); }
+template <class Base>
+struct Handing : Base {
+    std::string hand_to;  // written into "Gamemode" by the next handler this mode receives
+    void Start() override {}
+    void Hand(const std::string& handler) {
+        this->log().Write(std::string(this->ModeName()) + "." + handler);
+        if (!hand_to.empty()) this->store().SetString("Gamemode", std::exchange(hand_to, {}));
+    }
+    GR_HAND(UpdateButton)
+    GR_HAND(START_THE_GAME)
+    GR_HAND(MOVE_CAMERA_LEFT_1)
+    GR_HAND(MOVE_CAMERA_RIGHT_1)
+    GR_HAND(MOVE_CAMERA_LEFT_2)
+    GR_HAND(MOVE_CAMERA_RIGHT_2)
+    GR_HAND(DISPLAY_MENU)
+    GR_HAND(DISPLAY_RESTART)
+    GR_HAND(HIDE_RESTART)
+    GR_HAND(RESTART_THE_GAME)
+    GR_HAND(DISPLAY_QUIT)
+    GR_HAND(DISPLAY_CHAT)
+    GR_HAND(HIDE_QUIT)
+    GR_HAND(QUIT_THE_GAME)
+    GR_HAND(LOAD_GARAGE)
+    GR_HAND(DISPLAY_OPTIONS)
+    GR_HAND(HIDE_OPTIONS)
+    GR_HAND(HIDE_NO_MORE_OIL_TO_RACE)
+    GR_HAND(HIDE_NO_MORE_SHIELD_TO_RACE)
+    GR_HAND(HIDE_LINE_CROSSED)
+    GR_HAND(HIDE_NO_MORE_POSITIONS)
+    GR_HAND(HIDE_NO_MORE_SHIELD)
+    GR_HAND(HIDE_PLAYER_1_IS_WAITING)
+    GR_HAND(HIDE_RACE_NOT_FINISHED)
+    GR_HAND(HIDE_NO_MORE_AFK)
+    GR_HAND(HIDE_PANELS_FINISH_THE_GAME)
+    GR_HAND(HIDE_GIANT_MEDALS)
+    GR_HAND(HIDE_END_SCREEN)
+    GR_HAND(NEXT_TRACK)
+    GR_HAND(CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA)
+    GR_HAND(CHANGE_VALUE_TOGGLE_OIL_OR_SHIELD_COUNTER)
+    GR_HAND(REPLAY_OF_THE_RACE)
+    void PLAY_1_(int k) override { Hand("PLAY_1_" + std::to_string(k)); }
+    void PLAY_2_(int k) override { Hand("PLAY_2_" + std::to_string(k)); }
+    void BackToPosition1(int k) override { Hand("BackToPosition1 " + std::to_string(k)); }
+    void BackToPosition2(int k) override { Hand("BackToPosition2 " + std::to_string(k)); }
+    Routine PLAY_1() override {
+        Hand("PLAY_1");
+        co_return;
+    }
+    Routine PLAY_2() override {
+        Hand("PLAY_2");
+        co_return;
+    }
+};
+#undef GR_HAND
+struct HandingOnline : Handing<GameplayOnlineDual> {
+    Routine RESTART_THE_GAME_ROUTINE() override {
+        Hand("RESTART_THE_GAME");
+        co_return;
+    }
+};
+
+TEST(DispatchTable, EveryHandlerReachesItsModesInItsOrder) {
+    Device device;
+    Gameplay* g = nullptr;
+    std::map<std::string, std::string*> hand_to;
+    device.RegisterScene("Track1", [&](Scene& s) {
+        GameObject* o = s.CreateObject("Scripts", s.CreateObject("TrackTemplate"));
+        g = o->AddComponent<Gameplay>();
+        auto* racing = o->AddComponent<Handing<GameplayRacing>>();
+        auto* tutorial = o->AddComponent<Handing<GameplayTutorial>>();
+        auto* local = o->AddComponent<Handing<GameplayLocalDual>>();
+        auto* online = o->AddComponent<HandingOnline>();
+        g->ScriptGameplayRacing = racing;
+        g->ScriptGameplayTutorial = tutorial;
+        g->ScriptGameplayLocalDual = local;
+        g->ScriptGameplayOnlineDual = online;
+        hand_to = {{"Racing", &racing->hand_to},
+                   {"Tutorial", &tutorial->hand_to},
+                   {"LocalDual", &local->hand_to},
+                   {"OnlineDual", &online->hand_to}};
+    });
+    Driver driver(device);
+    ASSERT_FALSE(driver.Load("Track1"));
+
+    const std::vector<std::string> all = {"LocalDual", "Racing", "Tutorial", "OnlineDual"};
+    const std::vector<std::string> duels = {"LocalDual", "OnlineDual"};
+    const std::vector<std::string> local = {"LocalDual"};
+    const std::vector<std::string> racing_first = {"Racing", "LocalDual", "Tutorial", "OnlineDual"};
+    const std::vector<std::string> no_local = {"Racing", "Tutorial", "OnlineDual"};
+    struct Row {
+        std::string handler;  // as the modes log it
+        std::function<void(Gameplay&)> call;
+        std::vector<std::string> order;
+    };
+#define GR_ROW(handler, order) Row{#handler, [](Gameplay& r) { r.handler(); }, order}
+    const Row rows[] = {
+        GR_ROW(UpdateButton, all),
+        GR_ROW(START_THE_GAME, all),
+        Row{"PLAY_1", [](Gameplay& r) { r.PLAY_1(); }, all},
+        Row{"PLAY_2", [](Gameplay& r) { r.PLAY_2(); }, duels},
+        Row{"PLAY_1_1", [](Gameplay& r) { r.PLAY_1_1(); }, all},
+        Row{"PLAY_1_5", [](Gameplay& r) { r.PLAY_1_5(); }, all},
+        Row{"PLAY_1_9", [](Gameplay& r) { r.PLAY_1_9(); }, all},
+        Row{"PLAY_2_1", [](Gameplay& r) { r.PLAY_2_1(); }, duels},
+        Row{"PLAY_2_5", [](Gameplay& r) { r.PLAY_2_5(); }, duels},
+        Row{"PLAY_2_9", [](Gameplay& r) { r.PLAY_2_9(); }, duels},
+        Row{"BackToPosition1 3", [](Gameplay& r) { r.BackToPosition1(3); }, all},
+        Row{"BackToPosition2 3", [](Gameplay& r) { r.BackToPosition2(3); }, duels},
+        GR_ROW(MOVE_CAMERA_LEFT_1, local),
+        GR_ROW(MOVE_CAMERA_RIGHT_1, local),
+        GR_ROW(MOVE_CAMERA_LEFT_2, local),
+        GR_ROW(MOVE_CAMERA_RIGHT_2, local),
+        GR_ROW(DISPLAY_MENU, all),
+        GR_ROW(DISPLAY_RESTART, all),
+        GR_ROW(HIDE_RESTART, all),
+        GR_ROW(RESTART_THE_GAME, all),
+        GR_ROW(DISPLAY_QUIT, all),
+        GR_ROW(DISPLAY_CHAT, std::vector<std::string>{"OnlineDual"}),
+        GR_ROW(HIDE_QUIT, all),
+        GR_ROW(QUIT_THE_GAME, all),
+        GR_ROW(LOAD_GARAGE, all),
+        GR_ROW(DISPLAY_OPTIONS, all),
+        GR_ROW(HIDE_OPTIONS, all),
+        GR_ROW(HIDE_NO_MORE_OIL_TO_RACE, all),
+        GR_ROW(HIDE_NO_MORE_SHIELD_TO_RACE, all),
+        GR_ROW(HIDE_LINE_CROSSED, all),
+        GR_ROW(HIDE_NO_MORE_POSITIONS, all),
+        GR_ROW(HIDE_NO_MORE_SHIELD, all),
+        GR_ROW(HIDE_PLAYER_1_IS_WAITING, local),
+        GR_ROW(HIDE_RACE_NOT_FINISHED, all),
+        GR_ROW(HIDE_NO_MORE_AFK, all),
+        GR_ROW(HIDE_PANELS_FINISH_THE_GAME, all),
+        GR_ROW(HIDE_GIANT_MEDALS, no_local),
+        GR_ROW(HIDE_END_SCREEN, no_local),
+        GR_ROW(NEXT_TRACK, racing_first),
+        GR_ROW(CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA, racing_first),
+        GR_ROW(CHANGE_VALUE_TOGGLE_OIL_OR_SHIELD_COUNTER, racing_first),
+        GR_ROW(REPLAY_OF_THE_RACE, racing_first),
+    };
+#undef GR_ROW
+    auto position = [](const std::vector<std::string>& order, const std::string& mode) {
+        auto it = std::find(order.begin(), order.end(), mode);
+        return it == order.end() ? -1 : static_cast<int>(it - order.begin());
+    };
+    for (const Row& row : rows) {
+        for (const std::string& active : all) {
+            // The active mode hands over to each other mode in turn, or to none.
+            for (std::string next : {std::string("LocalDual"), std::string("Racing"),
+                                     std::string("Tutorial"), std::string("OnlineDual"),
+                                     std::string()}) {
+                if (next == active) continue;
+                SCOPED_TRACE(row.handler + " in " + active + ", handing over to '" + next + "'");
+                device.store().SetString("Gamemode", active);
+                for (auto& [mode, h] : hand_to) h->clear();
+                *hand_to[active] = next;
+                device.log().Clear();
+                row.call(*g);
+                std::vector<std::string> expected;
+                const int a = position(row.order, active);
+                if (a >= 0) {
+                    expected.push_back(active + "." + row.handler);
+                    if (!next.empty() && position(row.order, next) > a)
+                        expected.push_back(next + "." + row.handler);
+                }
+                EXPECT_EQ(device.log().TakeNew(), expected);
+            }
         }
     }
 }

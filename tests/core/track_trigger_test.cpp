@@ -202,6 +202,36 @@ TEST_F(TrackTriggerTest, ShieldIsChargedOnlyOnTheDriversDevice) {
     }
 }
 
+// An overshoot across both lines ends nearer the guard line: the car is out and zoom and drag
+// stop on every device, but the notice shows only where that car's player sees it.
+TEST_F(TrackTriggerTest, CrossedPanelShowsForTheCarThisDeviceDrives) {
+    struct Case {
+        const char* mode;
+        int creator;  // -1: key absent
+        int player;
+        bool panel;
+    };
+    for (const Case& c : {Case{"Racing", -1, 1, true}, Case{"Tutorial", -1, 1, false},
+                          Case{"LocalDual", -1, 1, true}, Case{"LocalDual", -1, 2, true},
+                          Case{"OnlineDual", 1, 1, true}, Case{"OnlineDual", 0, 1, false},
+                          Case{"OnlineDual", 0, 2, true}, Case{"OnlineDual", 1, 2, false},
+                          Case{"OnlineDual", -1, 2, true}}) {
+        SCOPED_TRACE(std::string(c.mode) + " creator " + std::to_string(c.creator) + " car " +
+                     std::to_string(c.player));
+        if (c.creator < 0)
+            device.store().DeleteKey("IsRoomCreator");
+        else
+            device.store().SetInt("IsRoomCreator", c.creator);
+        Load(c.mode);
+        Move(c.player, {-1, 0}, {3, 0});
+        EXPECT_EQ(c.player == 1 ? track1->Player1Out : track2->Player2Out, 1);
+        EXPECT_EQ(c.player == 1 ? track1->Player1Finish : track2->Player2Finish, 0);
+        EXPECT_EQ(scene.gameplay->PanelFinishLineCrossed->activeSelf(), c.panel);
+        EXPECT_EQ(camera->ZoomIsActived, 0);
+        EXPECT_EQ(camera->DeplacementIsActived, 0);
+    }
+}
+
 TEST_F(TrackTriggerTest, TutorialCrossingShowsNoPanelButStopsTheCamera) {
     Load("Tutorial");
     Move(1, {-1, 0}, {3, 0});
