@@ -115,6 +115,44 @@ TEST_F(EndOfRace, RewardsAreSavedWhenGranted) {
     EXPECT_TRUE(reread->HasKey("XP"));
 }
 
+// A race ended on the idle-turn notice on level 3: experience points and coins are each a draw
+// in [0, 3) followed by one in [0, 5), in that order, and the coins are then scaled by the
+// vehicle's award improvement (x 1.5 at 5, x 2 at 10, truncated).
+TEST_F(EndOfRace, AnUnfinishedRaceEarnsTwoDrawsScaledByTheAwardImprovement) {
+    struct Case {
+        int award;
+        uint64_t seed;
+    };
+    // Seeds whose coins before the scaling are odd at 5 (the half is cut) and never 0 or 1.
+    const Case cases[] = {{0, 11}, {0, 20}, {5, 17}, {5, 16}, {10, 15}, {10, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("award " + std::to_string(c.award) + ", seed " + std::to_string(c.seed));
+        device.store().DeleteAll();
+        FreshPlayer();
+        device.store().SetInt("Vehicle1AwardAmelioration", c.award);
+        StartTrack(3);
+        ASSERT_EQ(G().Level, 3);
+        Random draws(c.seed);
+        const int xp_share = draws.Range(0, 3);
+        const int xp = xp_share + draws.Range(0, 5);
+        const int coins_share = draws.Range(0, 3);
+        const int coins = coins_share + draws.Range(0, 5);
+        const int scaled = coins * (10 + c.award) / 10;
+        device.log().Clear();
+        device.random().Seed(c.seed);
+        Racing()->HIDE_NO_MORE_AFK();
+        EXPECT_EQ(G().Score, 0);
+        EXPECT_EQ(G().XP, xp);
+        EXPECT_EQ(G().Coins, scaled);
+        EXPECT_EQ(device.log().lines(),
+                  (std::vector<std::string>{"Coins: " + std::to_string(coins),
+                                            "Coins: " + std::to_string(scaled)}));
+        EXPECT_EQ(G().TextCoins->text, std::to_string(scaled));
+        EXPECT_EQ(device.store().GetInt("XP"), xp);
+        EXPECT_EQ(device.store().GetInt("Coins"), scaled);
+    }
+}
+
 TEST_F(EndOfRace, NextTrackChargesOilOrRefuses) {
     struct Case {
         const char* what;

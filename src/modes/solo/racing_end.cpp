@@ -91,7 +91,9 @@ void GameplayRacing::FinishTheGame() {
     if (g->Player1Finish == 1) {
         g->XP = level + g->Score * level + rnd.Range(5, 10);
     } else {
-        g->XP = rnd.Range(0, level) + rnd.Range(0, 5);
+        // Two draws, the level's share first: one expression would leave their order open.
+        const int share = rnd.Range(0, level);
+        g->XP = share + rnd.Range(0, 5);
     }
     if (Text* t = g->TextXP.Get()) t->text = std::to_string(g->XP);
 
@@ -102,7 +104,8 @@ void GameplayRacing::FinishTheGame() {
         const int bonus = std::max(0, (2 * static_cast<int>(n) - g->NumberOfMoves1) / 2);
         g->Coins = bonus + g->XP + rnd.Range(1, level) + g->Score * level + level;
     } else {
-        g->Coins = rnd.Range(0, level) + rnd.Range(0, 5);
+        const int share = rnd.Range(0, level);
+        g->Coins = share + rnd.Range(0, 5);
     }
     log().Write("Coins: " + std::to_string(g->Coins));
     const int vehicle = SelectedVehicle(s, log());
