@@ -17,23 +17,36 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
             return true;
         };
         std::string v;
-        if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--version") o.version = true;
-        else if (a == "--headless") o.headless = true;
-        else if (a == "--verbose") o.verbose = true;
-        else if (a == "--script") { if (!value(o.script)) return false; }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--store") { if (!value(o.store_path)) return false; o.store_given = true; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-        else if (a == "--frames" || a == "--seed") {
+        if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--version")
+            o.version = true;
+        else if (a == "--headless")
+            o.headless = true;
+        else if (a == "--verbose")
+            o.verbose = true;
+        else if (a == "--script") {
+            if (!value(o.script)) return false;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--store") {
+            if (!value(o.store_path)) return false;
+            o.store_given = true;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--frames" || a == "--seed") {
             if (!value(v)) return false;
             uint64_t n = 0;
             auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (r.ec != std::errc() || r.ptr != v.data() + v.size() || (a == "--frames" && (n < 1 || n > 100000))) {
+            if (r.ec != std::errc() || r.ptr != v.data() + v.size() ||
+                (a == "--frames" && (n < 1 || n > 100000))) {
                 error = a + " needs a whole number" + (a == "--frames" ? " from 1 to 100000" : "");
                 return false;
             }
-            if (a == "--frames") o.frames = static_cast<int>(n); else o.seed = n;
+            if (a == "--frames")
+                o.frames = static_cast<int>(n);
+            else
+                o.seed = n;
         } else {
             error = "unknown option " + a;
             return false;

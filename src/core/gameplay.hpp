@@ -24,7 +24,7 @@ class GameplayOnlineDual;
 using ObjectRef = Ref<GameObject>;
 
 class Gameplay : public Cloneable<Gameplay> {
-public:
+  public:
     std::string_view TypeName() const override { return "Gameplay"; }
     void Fields(FieldVisitor& v) override;
 
@@ -186,10 +186,10 @@ public:
     Routine IsMovementFinished1();
     Routine IsMovementFinished2();
 
-protected:
+  protected:
     void Awake() override;
 
-private:
+  private:
     enum class Mode { Racing, Tutorial, LocalDual, OnlineDual };
     static constexpr Mode kAll[] = {Mode::LocalDual, Mode::Racing, Mode::Tutorial,
                                     Mode::OnlineDual};

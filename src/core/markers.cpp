@@ -48,7 +48,8 @@ void TestButtonClicked::BACK_TO_POSITION_2() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g || !Accepts(g->ButtonPlayer2Position, g->Round2, g->Player2Out, 2)) return;
     for (size_t i = 0; i < g->ButtonPlayer2Position.size(); ++i) {
-        if (g->ButtonPlayer2Position[i].Get() == &gameObject()) g->BackToPosition2(static_cast<int>(i));
+        if (g->ButtonPlayer2Position[i].Get() == &gameObject())
+            g->BackToPosition2(static_cast<int>(i));
     }
 }
 

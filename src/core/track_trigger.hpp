@@ -19,7 +19,7 @@ namespace gr {
 // The shared behaviour; `Self` supplies its car's flags and names.
 template <class Self>
 class TrackTrigger : public Cloneable<Self> {
-public:
+  public:
     Ref<GameObject> FinishLine;     // reference point of the finish line
     Ref<GameObject> FinishLineOut;  // reference point of the guard line
     Ref<GameObject> Scripts;        // the object carrying `Gameplay`
@@ -29,7 +29,7 @@ public:
     // the guard flag from whether the car stands strictly inside the finish box.
     Routine WaitForResult(float destination_x, float destination_y);
 
-protected:
+  protected:
     void OnTriggerEnter2D(Collider2D& other) override {
         this->StartRoutine(React(other.gameObject().tag()), "OnTriggerEnter2D");
     }
@@ -40,7 +40,7 @@ protected:
         v("ScriptTouchCamera", static_cast<RefBase&>(ScriptTouchCamera));
     }
 
-private:
+  private:
     Self& self() { return static_cast<Self&>(*this); }
     Gameplay* Record() {
         GameObject* s = Scripts.Get();
@@ -59,7 +59,7 @@ private:
 };
 
 class TestTrack1 : public TrackTrigger<TestTrack1> {
-public:
+  public:
     std::string_view TypeName() const override { return "TestTrack1"; }
     void Fields(FieldVisitor& v) override {
         v("Player1Out", Player1Out);
@@ -84,7 +84,7 @@ public:
 };
 
 class TestTrack2 : public TrackTrigger<TestTrack2> {
-public:
+  public:
     std::string_view TypeName() const override { return "TestTrack2"; }
     void Fields(FieldVisitor& v) override {
         v("Player2Out", Player2Out);
@@ -179,7 +179,8 @@ Routine TrackTrigger<Self>::React(std::string tag) {
             const float d_finish = DistanceTo(FinishLine);
             const float d_guard = DistanceTo(FinishLineOut);
             Gameplay* g = Record();
-            GameObject* dest = g ? (Self::kPlayer == 1 ? g->Destination1 : g->Destination2).Get() : nullptr;
+            GameObject* dest =
+                g ? (Self::kPlayer == 1 ? g->Destination1 : g->Destination2).Get() : nullptr;
             if (d_finish < d_guard) {
                 s.Out() = 1;
                 ShieldCost();
@@ -223,7 +224,8 @@ Routine TrackTrigger<Self>::WaitForResult(float destination_x, float destination
     Self& s = self();
     for (;;) {
         Gameplay* g = Record();
-        GameObject* dest = g ? (Self::kPlayer == 1 ? g->Destination1 : g->Destination2).Get() : nullptr;
+        GameObject* dest =
+            g ? (Self::kPlayer == 1 ? g->Destination1 : g->Destination2).Get() : nullptr;
         if (!dest) co_return;
         const Vec3 p = dest->position();
         if (RoundHalfEven(p.x) == RoundHalfEven(destination_x) &&

@@ -8,11 +8,20 @@ namespace gr {
 void GameplayOnlineDual::Fields(FieldVisitor& v) {
     RaceMode::Fields(v);
 #define GR_REF(name) v(#name, static_cast<RefBase&>(name))
-    GR_REF(ScriptTestTrack1); GR_REF(ScriptTestTrack2); GR_REF(ScriptTouchCamera);
-    GR_REF(ScriptCameraFollow); GR_REF(ButtonRestartOnline); GR_REF(ButtonNextGame);
-    GR_REF(ButtonChat); GR_REF(MessagesCounter); GR_REF(TemplatePlayerMessage);
-    GR_REF(TemplateOpponentMessage); GR_REF(PanelAskForReplay); GR_REF(PanelWin);
-    GR_REF(PanelLose); GR_REF(PanelChat);
+    GR_REF(ScriptTestTrack1);
+    GR_REF(ScriptTestTrack2);
+    GR_REF(ScriptTouchCamera);
+    GR_REF(ScriptCameraFollow);
+    GR_REF(ButtonRestartOnline);
+    GR_REF(ButtonNextGame);
+    GR_REF(ButtonChat);
+    GR_REF(MessagesCounter);
+    GR_REF(TemplatePlayerMessage);
+    GR_REF(TemplateOpponentMessage);
+    GR_REF(PanelAskForReplay);
+    GR_REF(PanelWin);
+    GR_REF(PanelLose);
+    GR_REF(PanelChat);
 #undef GR_REF
 }
 

@@ -11,7 +11,7 @@
 namespace gr {
 
 class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, RaceMode> {
-public:
+  public:
     std::string_view TypeName() const override { return "GameplayOnlineDual"; }
     std::string_view ModeName() const override { return "OnlineDual"; }
     void Fields(FieldVisitor& v) override;
@@ -27,7 +27,7 @@ public:
     // The rematch: the online duel's restart, a routine that the record runs.
     virtual Routine RESTART_THE_GAME_ROUTINE() { co_return; }
 
-protected:
+  protected:
     void RemoveOwnObjects() override;
 };
 

@@ -9,7 +9,7 @@
 namespace gr {
 
 class Clock {
-public:
+  public:
     using WallClock = std::function<std::chrono::system_clock::time_point()>;
     // Game time in seconds since the device started, constant within a frame.
     float time() const { return static_cast<float>(time_); }
@@ -22,7 +22,7 @@ public:
     }
     void SetWallClock(WallClock w) { wall_ = std::move(w); }
 
-private:
+  private:
     friend class Device;
     double time_ = 0;
     float delta_ = 0;
@@ -31,7 +31,7 @@ private:
 };
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed) : gen_(seed) {}
     void Seed(uint64_t seed) { gen_.seed(seed); }
     // Uniform in [a, b); an empty interval [a, a) (or a reversed one) yields a.
@@ -47,7 +47,7 @@ public:
         return d(gen_);
     }
 
-private:
+  private:
     std::mt19937_64 gen_;
 };
 

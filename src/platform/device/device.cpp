@@ -81,36 +81,36 @@ void Device::Step(double dt) {
     clock_.delta_ = static_cast<float>(dt);
     clock_.time_ += dt;
 
-    FinishPendingLoad();                                      // 1
+    FinishPendingLoad();                                        // 1
     if (!options_.callbacks_after_updates) DeliverCallbacks();  // 2
-    input_.Sample();                                          // 3
+    input_.Sample();                                            // 3
     Scene* s = scene_.get();
     if (s) {
         ui_.camera = mainCamera();
-        for (Component* c : *s->WalkOrder()) {                // 4
+        for (Component* c : *s->WalkOrder()) {  // 4
             if (!c->started_ && c->enabled_called_ && !c->destroyed_) {
                 c->started_ = true;
                 c->Start();
             }
         }
-        physics_.Step(*s);                                    // 5
-        for (Component* c : *s->WalkOrder()) {                // 6
+        physics_.Step(*s);                      // 5
+        for (Component* c : *s->WalkOrder()) {  // 6
             if (c->started_ && c->enabled_called_ && !c->destroyed_) c->Update();
         }
         ui_.camera = mainCamera();
-        ui_.Dispatch(*s, input_);                             // 7
+        ui_.Dispatch(*s, input_);  // 7
     }
-    routines_.RunTimedWaits();                                // 8
+    routines_.RunTimedWaits();  // 8
     if (s) {
-        for (Component* c : *s->WalkOrder()) {                // 9
+        for (Component* c : *s->WalkOrder()) {  // 9
             if (c->started_ && c->enabled_called_ && !c->destroyed_) c->LateUpdate();
         }
     }
     if (options_.callbacks_after_updates) DeliverCallbacks();
-    if (onRender) onRender(*this);                            // 10
-    routines_.RunEndOfFrameWaits();                           // 11
-    if (s) s->DestroyPending();                               // 12
-    store_->EndOfFrame(clock_.time_);                         // 13
+    if (onRender) onRender(*this);     // 10
+    routines_.RunEndOfFrameWaits();    // 11
+    if (s) s->DestroyPending();        // 12
+    store_->EndOfFrame(clock_.time_);  // 13
 }
 
 void Device::RunFor(double seconds) {

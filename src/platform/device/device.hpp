@@ -31,12 +31,12 @@ struct DeviceOptions {
     double fixed_step = 1.0 / 60;  // seconds per frame for Step()
     int screen_width = 1280;       // pixels of the game's view
     int screen_height = 720;
-    bool echo_log = false;            // also print the debug log to stderr
+    bool echo_log = false;                 // also print the debug log to stderr
     bool callbacks_after_updates = false;  // deliver service callbacks after late update
 };
 
 class Device {
-public:
+  public:
     explicit Device(DeviceOptions options = {});
     ~Device();
     Device(const Device&) = delete;
@@ -88,11 +88,12 @@ public:
     template <class T>
     T& Resident() {
         auto& slot = residents_[std::type_index(typeid(T))];
-        if (!slot) slot = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
+        if (!slot)
+            slot = std::shared_ptr<void>(new T(*this), [](void* p) { delete static_cast<T*>(p); });
         return *static_cast<T*>(slot.get());
     }
 
-private:
+  private:
     void FinishPendingLoad();
     void DeliverCallbacks();
 

@@ -10,7 +10,7 @@
 namespace gr {
 
 class DebugLog {
-public:
+  public:
     void Write(std::string_view line) {
         lines_.emplace_back(line);
         if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -18,7 +18,8 @@ public:
     const std::vector<std::string>& lines() const { return lines_; }
     // Lines written since the previous call (the automation runner's `log`).
     std::vector<std::string> TakeNew() {
-        std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(read_), lines_.end());
+        std::vector<std::string> out(lines_.begin() + static_cast<std::ptrdiff_t>(read_),
+                                     lines_.end());
         read_ = lines_.size();
         return out;
     }
@@ -39,7 +40,7 @@ public:
     }
     void SetEcho(bool on) { echo_ = on; }
 
-private:
+  private:
     std::vector<std::string> lines_;
     size_t read_ = 0;
     bool echo_ = false;

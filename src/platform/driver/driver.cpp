@@ -70,7 +70,8 @@ DriverError Driver::Tap(const std::string& what) {
     if (!own->IsActiveAndEnabled()) return what + " is not tappable: its control is disabled";
     if (!own->interactable) return what + " is not interactable";
     if (hit.control != own) {
-        const std::string by = hit.graphic ? hit.graphic->gameObject().Path() : std::string("nothing");
+        const std::string by =
+            hit.graphic ? hit.graphic->gameObject().Path() : std::string("nothing");
         return what + " is covered by " + by;
     }
     TouchAt(at);
@@ -87,7 +88,8 @@ void Driver::TouchAt(Vec2 screen) {
 
 void Driver::Drag(Vec2 a, Vec2 b, double seconds) {
     constexpr int kDragFinger = 91;
-    const int frames = std::max(1, static_cast<int>(std::lround(seconds / device_.options().fixed_step)));
+    const int frames =
+        std::max(1, static_cast<int>(std::lround(seconds / device_.options().fixed_step)));
     for (int i = 0; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
         device_.input().SetFinger(kDragFinger, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
@@ -98,7 +100,8 @@ void Driver::Drag(Vec2 a, Vec2 b, double seconds) {
 }
 
 void Driver::Pinch(Vec2 c, float from, float to, double seconds) {
-    const int frames = std::max(1, static_cast<int>(std::lround(seconds / device_.options().fixed_step)));
+    const int frames =
+        std::max(1, static_cast<int>(std::lround(seconds / device_.options().fixed_step)));
     for (int i = 0; i <= frames; ++i) {
         const float t = static_cast<float>(i) / static_cast<float>(frames);
         const float half = (from + (to - from) * t) * 0.5f;
@@ -138,7 +141,7 @@ DriverError Driver::Position(const std::string& what, Vec3& out) {
 namespace {
 
 class FieldReader : public FieldVisitor {
-public:
+  public:
     explicit FieldReader(std::string want) : want_(std::move(want)) {}
     bool found = false;
     std::string value;
@@ -159,7 +162,7 @@ public:
     }
     bool WantsListElements() const override { return want_.find('[') != std::string::npos; }
 
-private:
+  private:
     void Take(std::string_view n, std::string v) {
         if (found || n != want_) return;
         found = true;

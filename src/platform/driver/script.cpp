@@ -121,7 +121,8 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
         } else if (cmd == "seconds") {
             auto a = args(1);
             double s;
-            if (!need(a, 1) || !ParseDouble(a[1], s) || s < 0) return fail("usage: seconds S (S >= 0)");
+            if (!need(a, 1) || !ParseDouble(a[1], s) || s < 0)
+                return fail("usage: seconds S (S >= 0)");
             driver.Seconds(s);
         } else if (cmd == "tap") {
             auto a = name_arg();
@@ -132,7 +133,8 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             double v[5];
             if (!need(a, 5)) return fail("usage: drag X1 Y1 X2 Y2 SECONDS");
             for (int i = 0; i < 5; ++i)
-                if (!ParseDouble(a[static_cast<size_t>(i) + 1], v[i])) return fail("not a number: " + a[static_cast<size_t>(i) + 1]);
+                if (!ParseDouble(a[static_cast<size_t>(i) + 1], v[i]))
+                    return fail("not a number: " + a[static_cast<size_t>(i) + 1]);
             if (v[4] < 0) return fail("drag: SECONDS must be >= 0");
             driver.Drag({static_cast<float>(v[0]), static_cast<float>(v[1])},
                         {static_cast<float>(v[2]), static_cast<float>(v[3])}, v[4]);
@@ -141,16 +143,21 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             double v[5];
             if (!need(a, 5)) return fail("usage: pinch CX CY FROM TO SECONDS");
             for (int i = 0; i < 5; ++i)
-                if (!ParseDouble(a[static_cast<size_t>(i) + 1], v[i])) return fail("not a number: " + a[static_cast<size_t>(i) + 1]);
-            if (v[2] <= 0 || v[3] <= 0 || v[4] < 0) return fail("pinch: distances must be > 0 and SECONDS >= 0");
+                if (!ParseDouble(a[static_cast<size_t>(i) + 1], v[i]))
+                    return fail("not a number: " + a[static_cast<size_t>(i) + 1]);
+            if (v[2] <= 0 || v[3] <= 0 || v[4] < 0)
+                return fail("pinch: distances must be > 0 and SECONDS >= 0");
             driver.Pinch({static_cast<float>(v[0]), static_cast<float>(v[1])},
                          static_cast<float>(v[2]), static_cast<float>(v[3]), v[4]);
         } else if (cmd == "print-int" || cmd == "print-float" || cmd == "print-string") {
             auto a = args(1);
             if (!need(a, 1)) return fail("usage: " + cmd + " KEY");
-            if (cmd == "print-int") out << a[1] << " = " << store.GetInt(a[1]) << "\n";
-            else if (cmd == "print-float") out << a[1] << " = " << Driver::FormatFloat(store.GetFloat(a[1])) << "\n";
-            else out << a[1] << " = " << store.GetString(a[1]) << "\n";
+            if (cmd == "print-int")
+                out << a[1] << " = " << store.GetInt(a[1]) << "\n";
+            else if (cmd == "print-float")
+                out << a[1] << " = " << Driver::FormatFloat(store.GetFloat(a[1])) << "\n";
+            else
+                out << a[1] << " = " << store.GetString(a[1]) << "\n";
         } else if (cmd == "expect-int" || cmd == "expect-float") {
             auto a = args(2);
             if (!need(a, 2)) return fail("usage: " + cmd + " KEY VALUE");
@@ -158,7 +165,8 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
                 int32_t v;
                 if (!ParseInt(a[2], v)) return fail("not a 32-bit integer: " + a[2]);
                 const int32_t got = store.GetInt(a[1]);
-                if (got != v) return fail(a[1] + " is " + std::to_string(got) + ", expected " + a[2]);
+                if (got != v)
+                    return fail(a[1] + " is " + std::to_string(got) + ", expected " + a[2]);
             } else {
                 double v;
                 if (!ParseDouble(a[2], v)) return fail("not a number: " + a[2]);
@@ -185,14 +193,18 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
                     a = {cmd, name, state};
                 }
             }
-            if (!need(a, cmd == "print-active" ? 1 : 2)) return fail("usage: " + cmd + " NAME-OR-PATH" + (cmd == "expect-active" ? " 0|1" : ""));
+            if (!need(a, cmd == "print-active" ? 1 : 2))
+                return fail("usage: " + cmd + " NAME-OR-PATH" +
+                            (cmd == "expect-active" ? " 0|1" : ""));
             bool on;
             if (auto e = driver.Active(a[1], on)) return fail(*e);
             if (cmd == "print-active") {
                 out << a[1] << " active = " << (on ? 1 : 0) << "\n";
             } else {
                 if (a[2] != "0" && a[2] != "1") return fail("expect-active takes 0 or 1");
-                if (on != (a[2] == "1")) return fail(a[1] + " is " + (on ? "shown" : "hidden") + ", expected " + (on ? "hidden" : "shown"));
+                if (on != (a[2] == "1"))
+                    return fail(a[1] + " is " + (on ? "shown" : "hidden") + ", expected " +
+                                (on ? "hidden" : "shown"));
             }
         } else if (cmd == "print-text") {
             auto a = name_arg();
@@ -205,12 +217,14 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             if (!need(a, 1)) return fail("usage: print-position NAME-OR-PATH");
             Vec3 p;
             if (auto e = driver.Position(a[1], p)) return fail(*e);
-            out << a[1] << " position = " << Driver::FormatFloat(p.x) << " " << Driver::FormatFloat(p.y)
-                << " " << Driver::FormatFloat(p.z) << "\n";
+            out << a[1] << " position = " << Driver::FormatFloat(p.x) << " "
+                << Driver::FormatFloat(p.y) << " " << Driver::FormatFloat(p.z) << "\n";
         } else if (cmd == "print-field" || cmd == "expect-field") {
             const bool expect = cmd == "expect-field";
             auto a = args(expect ? 3 : 3);
-            if (a.size() != (expect ? 5u : 4u)) return fail("usage: " + cmd + " NAME-OR-PATH COMPONENT FIELD" + (expect ? " VALUE" : ""));
+            if (a.size() != (expect ? 5u : 4u))
+                return fail("usage: " + cmd + " NAME-OR-PATH COMPONENT FIELD" +
+                            (expect ? " VALUE" : ""));
             std::string v;
             if (auto e = driver.Field(a[1], a[2], a[3], v)) return fail(*e);
             if (!expect) {

@@ -22,7 +22,8 @@ void Input::Sample() {
     std::vector<Touch> next;
     for (auto& [id, pos] : fingers_) {
         auto prev = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) {
-            return t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+            return t.fingerId == id && t.phase != TouchPhase::Ended &&
+                   t.phase != TouchPhase::Canceled;
         });
         Touch t;
         t.fingerId = id;

@@ -20,7 +20,7 @@ struct Touch {
 };
 
 class Input {
-public:
+  public:
     // The fingers down for the frames to come (replaces the previous set).
     void SetFingers(std::vector<std::pair<int, Vec2>> fingers) { fingers_ = std::move(fingers); }
     void SetFinger(int id, Vec2 pos);
@@ -44,7 +44,7 @@ public:
     Vec2 wheelPosition() const { return wheel_at_; }
     bool escapePressed() const { return escape_; }
 
-private:
+  private:
     std::vector<std::pair<int, Vec2>> fingers_;
     std::vector<Touch> touches_;
     float wheel_pending_ = 0, wheel_ = 0;

@@ -18,7 +18,7 @@ class Scene;
 
 // A static collider; its shape is given in its object's local frame and its tag is the object's.
 class Collider2D : public Cloneable<Collider2D> {
-public:
+  public:
     Collider2D() = default;
     explicit Collider2D(ColliderShape shape) : shape_(std::move(shape)) {}
     std::string_view TypeName() const override { return "Collider2D"; }
@@ -31,7 +31,7 @@ public:
     const ColliderShape& WorldShape() const;
     bool isTrigger = true;
 
-private:
+  private:
     ColliderShape shape_;
     mutable ColliderShape world_;
     mutable uint64_t cached_version_ = 0;
@@ -39,7 +39,7 @@ private:
 
 // An oriented box; centre = the object's world position + offset, rotation = the object's.
 class TriggerBox2D : public Cloneable<TriggerBox2D> {
-public:
+  public:
     std::string_view TypeName() const override { return "TriggerBox2D"; }
     void Fields(FieldVisitor& v) override;
     Vec2 offset;
@@ -47,16 +47,16 @@ public:
     OrientedBox WorldBox() const;
     const std::vector<std::weak_ptr<Entity>>& contacts() const { return contacts_; }
 
-protected:
+  protected:
     void OnDisable() override { contacts_.clear(); }
 
-private:
+  private:
     friend class PhysicsSystem;
     std::vector<std::weak_ptr<Entity>> contacts_;  // colliders overlapped at the last test
 };
 
 class PhysicsSystem {
-public:
+  public:
     // The contact phase of one frame.
     void Step(Scene& scene);
     // Delivers one beginning to the components of the box's object.

@@ -40,7 +40,7 @@ struct RoutineState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         // Weak, since the state owns the coroutine frame that holds this promise.
         std::weak_ptr<RoutineState> state;
@@ -69,7 +69,7 @@ public:
     ~Routine();
     bool empty() const { return !state_; }
 
-private:
+  private:
     friend class Component;
     explicit Routine(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
     std::shared_ptr<RoutineState> state_;  // until started: owns the coroutine frame
@@ -77,7 +77,7 @@ private:
 
 // A weak view of a started routine.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::weak_ptr<RoutineState> s) : state_(std::move(s)) {
         if (auto st = state_.lock()) finished_ = st->finished;
@@ -99,7 +99,7 @@ public:
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) const;
     void await_resume() const {}
 
-private:
+  private:
     friend class Component;
     std::weak_ptr<RoutineState> state_;
     std::shared_ptr<const bool> finished_;  // the routine's `finished`; null for an empty handle
@@ -127,7 +127,7 @@ struct EndOfFrame {
 
 // The device's routine queues.
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const double* game_time, const uint64_t* frame)
         : time_(game_time), frame_(frame) {}
 
@@ -142,7 +142,7 @@ public:
     void AddEndOfFrame(std::shared_ptr<RoutineState> s);
     size_t PendingCount() const { return timed_.size() + end_of_frame_.size(); }
 
-private:
+  private:
     // A timed wait is due when game time is within this of its end: the clock adds up float
     // steps in double and the waits are given in float seconds, so without it a wait of 1 s at
     // 60 frames a second could take 61 frames. Far below the shortest step (1/360 s).

@@ -12,7 +12,7 @@
 namespace gr {
 
 class Animator : public Cloneable<Animator> {
-public:
+  public:
     std::string_view TypeName() const override { return "Animator"; }
     void Fields(FieldVisitor& v) override {
         for (auto& [name, value] : params_) v(name, value);
@@ -36,10 +36,10 @@ public:
     };
     std::vector<Transition> transitions;
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     struct Playing {
         size_t index;
         float elapsed;

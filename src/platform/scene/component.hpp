@@ -1,8 +1,8 @@
 #pragma once
 // Components: behaviour and data attached to a scene object. The engine calls the hooks below
 // at fixed points of the frame (docs/frame.md):
-//   Awake      once, the first time the object is active in the hierarchy (scene load, activation, copy)
-//   OnEnable   each time the component becomes enabled on an object active in the hierarchy
+//   Awake      once, the first time the object is active in the hierarchy (scene load, activation,
+//   copy) OnEnable   each time the component becomes enabled on an object active in the hierarchy
 //   Start      once, in the start phase of the first frame in which it is enabled and active
 //   Update, LateUpdate   every frame while enabled and active, once started
 //   OnDisable  each time it stops being enabled and active (inside the call that caused it)
@@ -31,10 +31,11 @@ class DebugLog;
 class ValueStore;
 
 class Component : public Entity {
-public:
+  public:
     Component() = default;
     // Copies carry the editor-set data only: a copy is unattached, unstarted and runs no routine.
-    Component(const Component& o) : Entity(), enabled_(o.enabled_), routine_table_(o.routine_table_) {}
+    Component(const Component& o)
+        : Entity(), enabled_(o.enabled_), routine_table_(o.routine_table_) {}
     Component& operator=(const Component&) = delete;
     ~Component() override;
 
@@ -72,7 +73,7 @@ public:
 
     std::string DebugName() const override;
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -95,7 +96,7 @@ protected:
                    [method](Component& c) { return (static_cast<Derived&>(c).*method)(); });
     }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Device;
@@ -119,7 +120,7 @@ private:
 // Base for copyable components: Clone copy-constructs the derived type.
 template <class Derived, class Base = Component>
 class Cloneable : public Base {
-public:
+  public:
     using Base::Base;
     std::shared_ptr<Component> Clone() const override {
         return std::make_shared<Derived>(static_cast<const Derived&>(*this));

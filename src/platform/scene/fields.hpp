@@ -13,7 +13,7 @@
 namespace gr {
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
     virtual void OnInt(std::string_view, int&) {}
     virtual void OnFloat(std::string_view, float&) {}
@@ -43,7 +43,7 @@ public:
         }
     }
 
-private:
+  private:
     template <class T>
     static auto& Element(std::vector<T>& list, size_t i) {
         if constexpr (std::is_base_of_v<RefBase, T>) {

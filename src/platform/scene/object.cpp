@@ -156,9 +156,7 @@ bool GameObject::IsDescendantOf(const GameObject* other) const {
     return false;
 }
 
-std::string GameObject::Path() const {
-    return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string GameObject::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 Component* GameObject::GetComponentByTypeName(std::string_view type) const {
     for (auto& c : components_)

@@ -15,7 +15,7 @@ namespace gr {
 class Scene;
 
 class GameObject final : public Entity {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -35,11 +35,20 @@ public:
 
     // Transform. Local values are relative to the parent; world values compose the chain.
     Vec3 localPosition() const { return local_position_; }
-    void SetLocalPosition(Vec3 p) { local_position_ = p; Touch(); }
+    void SetLocalPosition(Vec3 p) {
+        local_position_ = p;
+        Touch();
+    }
     float localRotation() const { return local_rotation_; }  // degrees about z
-    void SetLocalRotation(float deg) { local_rotation_ = deg; Touch(); }
+    void SetLocalRotation(float deg) {
+        local_rotation_ = deg;
+        Touch();
+    }
     Vec2 localScale() const { return local_scale_; }
-    void SetLocalScale(Vec2 s) { local_scale_ = s; Touch(); }
+    void SetLocalScale(Vec2 s) {
+        local_scale_ = s;
+        Touch();
+    }
     Vec3 position() const;  // world
     void SetPosition(Vec3 world);
     float rotation() const;  // world, degrees about z
@@ -97,7 +106,7 @@ public:
 
     std::string DebugName() const override { return Path(); }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
 

@@ -8,7 +8,7 @@
 namespace gr {
 
 class Entity : public std::enable_shared_from_this<Entity> {
-public:
+  public:
     virtual ~Entity() = default;
     // A readable name for logs and inspection ("Scripts", "Scripts.Gameplay").
     virtual std::string DebugName() const = 0;
@@ -16,7 +16,7 @@ public:
 
 // The untyped part of a reference, which copies remap and inspection prints.
 class RefBase {
-public:
+  public:
     RefBase() = default;
     explicit RefBase(Entity* e) { Reset(e); }
     Entity* Target() const { return ptr_.expired() ? nullptr : raw_; }
@@ -31,14 +31,14 @@ public:
     }
     bool operator==(const RefBase& o) const { return Target() == o.Target(); }
 
-protected:
+  protected:
     std::weak_ptr<Entity> ptr_;
     Entity* raw_ = nullptr;
 };
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(T* t) : RefBase(t) {}  // NOLINT: implicit from a raw pointer, as fields are set in builders
     T* Get() const { return static_cast<T*>(Target()); }

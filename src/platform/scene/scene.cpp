@@ -46,14 +46,14 @@ namespace {
 
 // Remaps references that point into the copied subtree onto their copies.
 class RemapVisitor : public FieldVisitor {
-public:
+  public:
     explicit RemapVisitor(const std::unordered_map<const Entity*, Entity*>& map) : map_(map) {}
     void OnRef(std::string_view, RefBase& r) override {
         auto it = map_.find(r.Target());
         if (it != map_.end()) r.Reset(it->second);
     }
 
-private:
+  private:
     const std::unordered_map<const Entity*, Entity*>& map_;
 };
 

@@ -19,7 +19,7 @@ namespace gr {
 class Device;
 
 class Scene {
-public:
+  public:
     Scene(Device* device, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -91,7 +91,7 @@ public:
     uint64_t NextCreationIndex() { return ++creation_counter_; }
     void StructureChanged() { ++structure_version_; }
 
-private:
+  private:
     friend class Device;
     friend class GameObject;
 

@@ -10,12 +10,12 @@
 namespace gr {
 
 class EscapeShortcut : public Cloneable<EscapeShortcut> {
-public:
+  public:
     std::string_view TypeName() const override { return "EscapeShortcut"; }
     void Fields(FieldVisitor& v) override { v("targets", targets); }
     std::vector<Ref<Selectable>> targets;  // in order of preference
 
-protected:
+  protected:
     void Update() override;
 };
 

@@ -261,9 +261,10 @@ UiHit UiSystem::HitTest(Scene& scene, Vec2 screen) const {
         if (local.x < mn.x || local.x > mx.x || local.y < mn.y || local.y > mx.y) continue;
         Key k = pl.world ? Key{0, -g->gameObject().position().z, i}
                          : Key{1, static_cast<float>(pl.canvas->sortingOrder), i};
-        const bool better = !best_g || k.layer > best.layer ||
-                            (k.layer == best.layer &&
-                             (k.depth > best.depth || (k.depth == best.depth && k.order > best.order)));
+        const bool better =
+            !best_g || k.layer > best.layer ||
+            (k.layer == best.layer &&
+             (k.depth > best.depth || (k.depth == best.depth && k.order > best.order)));
         if (better) {
             best = k;
             best_g = g;

@@ -17,7 +17,7 @@ constexpr float kCanvasWidth = 1280.0f;
 constexpr float kCanvasHeight = 720.0f;
 
 class Canvas : public Cloneable<Canvas> {
-public:
+  public:
     enum class Mode { Screen, World };
     std::string_view TypeName() const override { return "Canvas"; }
     Mode mode = Mode::Screen;
@@ -25,7 +25,7 @@ public:
 };
 
 class RectUI : public Cloneable<RectUI> {
-public:
+  public:
     std::string_view TypeName() const override { return "RectUI"; }
     void Fields(FieldVisitor& v) override {
         v("width", size.x);
@@ -44,7 +44,7 @@ public:
 // point gets the tap, and if neither it nor an ancestor handles taps, the tap is blocked there
 // (a cover).
 class Graphic : public Component {
-public:
+  public:
     void Fields(FieldVisitor& v) override {
         v("color", color);
         v("raycastTarget", raycastTarget);
@@ -54,7 +54,7 @@ public:
 };
 
 class Image : public Cloneable<Image, Graphic> {
-public:
+  public:
     enum class FillMethod { None, Horizontal, Vertical, Radial360 };
     std::string_view TypeName() const override { return "Image"; }
     void Fields(FieldVisitor& v) override {
@@ -68,7 +68,7 @@ public:
 };
 
 class Text : public Cloneable<Text, Graphic> {
-public:
+  public:
     enum class Align { Left, Center, Right };
     Text() { raycastTarget = false; }
     std::string_view TypeName() const override { return "Text"; }
@@ -85,7 +85,7 @@ public:
 
 // Base of the controls that take taps.
 class Selectable : public Component {
-public:
+  public:
     void Fields(FieldVisitor& v) override { v("interactable", interactable); }
     bool interactable = true;
     // A tap released over the control (the press began on it too).
@@ -95,7 +95,7 @@ public:
 };
 
 class Button : public Cloneable<Button, Selectable> {
-public:
+  public:
     std::string_view TypeName() const override { return "Button"; }
     void Fields(FieldVisitor& v) override;
     Event onClick;
@@ -103,7 +103,7 @@ public:
 };
 
 class Toggle : public Cloneable<Toggle, Selectable> {
-public:
+  public:
     std::string_view TypeName() const override { return "Toggle"; }
     void Fields(FieldVisitor& v) override;
     bool isOn() const { return is_on_; }
@@ -113,12 +113,12 @@ public:
     Event onValueChanged;
     void OnTap() override { SetIsOn(!is_on_); }
 
-private:
+  private:
     bool is_on_ = false;
 };
 
 class Slider : public Cloneable<Slider, Selectable> {
-public:
+  public:
     std::string_view TypeName() const override { return "Slider"; }
     void Fields(FieldVisitor& v) override;
     float minValue = 0, maxValue = 1;
@@ -131,18 +131,18 @@ public:
     void OnTap() override {}
     void OnDrag(Vec2 local_point) override;
 
-private:
+  private:
     float Normalize(float v) const;
     float value_ = 0;
 };
 
 class Dropdown : public Cloneable<Dropdown, Selectable> {
-public:
+  public:
     std::string_view TypeName() const override { return "Dropdown"; }
     void Fields(FieldVisitor& v) override;
     std::vector<std::string> options;
     int value() const { return value_; }
-    void SetValue(int v);  // clamped to the options; raises onValueChanged on a change
+    void SetValue(int v);               // clamped to the options; raises onValueChanged on a change
     void SetValueWithoutNotify(int v);  // clamped to the options, as SetValue
     Event onValueChanged;
     bool expanded = false;  // its option list is open
@@ -150,12 +150,12 @@ public:
     // The option list's rows lie under the control, each as tall as the control.
     int OptionAt(Vec2 local_point) const;
 
-private:
+  private:
     int value_ = 0;
 };
 
 class InputField : public Cloneable<InputField, Selectable> {
-public:
+  public:
     std::string_view TypeName() const override { return "InputField"; }
     void Fields(FieldVisitor& v) override;
     std::string text;

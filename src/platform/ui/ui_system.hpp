@@ -15,14 +15,14 @@ class Scene;
 class Camera;
 
 struct UiHit {
-    Graphic* graphic = nullptr;    // topmost raycast graphic under the point
+    Graphic* graphic = nullptr;     // topmost raycast graphic under the point
     Selectable* control = nullptr;  // the control that handles it (nullptr: blocked / nothing)
     Dropdown* dropdown = nullptr;   // an open dropdown's option row was hit
     int option = -1;
 };
 
 class UiSystem {
-public:
+  public:
     // Hit test at a screen point (pixels, y up).
     UiHit HitTest(Scene& scene, Vec2 screen) const;
     // Screen point of the centre of a UI object's rectangle (pixels, y up); false when the
@@ -41,7 +41,7 @@ public:
     float canvasScale = 1.0f;  // screen pixels per reference-canvas unit
     Camera* camera = nullptr;  // the main camera, for world canvases; set each frame
 
-private:
+  private:
     struct Press {
         std::weak_ptr<Entity> control;
         std::weak_ptr<Entity> dropdown;
