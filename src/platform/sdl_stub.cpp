@@ -1,2 +1,0 @@
-// Keeps the SDL library non-empty while its folder fills up.
-namespace gr { void SdlLibraryAnchor() {} }
