@@ -154,6 +154,9 @@ class GameplayRacing : public Cloneable<GameplayRacing, RaceMode> {
     bool MovementCameraOn();
     // Sets the gauge squares for `CounterSelected`.
     void ShowSelectedCounter();
+    // The common end of a move and of a back-to-position: player 1's turn again, the next
+    // round, car 1's trail redrawn, its next marker index, and the turn timer restarted.
+    void NextRound(Gameplay& g);
 
   private:
     struct ComputerCar;

@@ -62,12 +62,7 @@ void GameplayRacing::BackToPosition1(int l) {
         }
     }
     StepComputerCars();
-    g->Turn = 1;
-    g->Round += 1;
-    UpdateLine1();
-    g->Round1 += 1;
-    StopRoutine("StartChrono");
-    StartRoutine("StartChrono");
+    NextRound(*g);
     UpdateButton();
     if (g->Player1Finish != 1 && g->Round1 > 1) {
         const Vec3 a = PositionOf(Entry(g->Player1Pos, l));

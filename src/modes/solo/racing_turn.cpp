@@ -173,10 +173,14 @@ void GameplayRacing::TurnFirstStep() {
     UpdateButton();
     StepComputerCars();
     ShowCandidates(*g, 1, 9, false);
-    g->Turn = 1;
-    g->Round += 1;
+    NextRound(*g);
+}
+
+void GameplayRacing::NextRound(Gameplay& g) {
+    g.Turn = 1;
+    g.Round += 1;
     UpdateLine1();
-    g->Round1 += 1;
+    g.Round1 += 1;
     StopRoutine("StartChrono");
     StartRoutine("StartChrono");
 }
