@@ -219,8 +219,9 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         return kExitNoDisplay;
     }
     SDL_SetWindowMinimumSize(window, 320, 180);
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // A script runs its frames as fast as they come; play follows the display's refresh.
+    const Uint32 pacing = config.script ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | pacing);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
         err << "gridrally: cannot draw in the window: " << SDL_GetError() << "\n";
