@@ -207,6 +207,14 @@ class SoloTest : public ::testing::Test {
             if (::testing::Test::HasFatalFailure()) return;
         }
     }
+    // Drives car 1 off the track: the first candidate that leaves it, else button 1, for at
+    // most twelve moves.
+    void DriveOffTheTrack(const TrackData& t) {
+        for (int n = 0; n < 12 && G().Player1Out == 0; ++n) {
+            const int k = OutButton(t);
+            Move(k ? k : 1);
+        }
+    }
     // A candidate of the current turn whose move leaves the track, 0 if none.
     int OutButton(const TrackData& t) {
         const Vec2 at = MarkerAt(G().Round1 - 1);

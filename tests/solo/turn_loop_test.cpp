@@ -134,10 +134,7 @@ TEST_F(TurnLoop, BackToTheStartOffersTheFirstMoveAgain) {
     const TrackData t = ReadTrack(1);
     StartTrack(1);
     Move(2);
-    for (int n = 0; n < 12 && G().Player1Out == 0; ++n) {
-        const int k = OutButton(t);
-        Move(k ? k : 1);
-    }
+    DriveOffTheTrack(t);
     ASSERT_EQ(G().Player1Out, 1);
     BackByTap(0);
     EXPECT_EQ(G().Round1, 1);
@@ -241,10 +238,7 @@ TEST_F(TurnLoop, AnIdleTurnWhileOutGoesBackToTheLastPosition) {
     const TrackData t = ReadTrack(1);
     StartTrack(1);
     Move(2);
-    for (int n = 0; n < 12 && G().Player1Out == 0; ++n) {
-        const int k = OutButton(t);
-        Move(k ? k : 1);
-    }
+    DriveOffTheTrack(t);
     ASSERT_EQ(G().Player1Out, 1);
     const int round1 = G().Round1;
     const Vec2 from = MarkerAt(round1 - 2);
