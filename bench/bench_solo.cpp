@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/gameplay.hpp"
-#include "menus/key_table.hpp"
+#include "keys/key_table.hpp"
+#include "menus/first_run_defaults.hpp"
 #include "modes/solo/gameplay_racing.hpp"
 #include "platform/device/device.hpp"
 #include "platform/driver/driver.hpp"

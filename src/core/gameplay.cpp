@@ -4,6 +4,7 @@
 #include "modes/online/gameplay_online_dual.hpp"
 #include "modes/solo/gameplay_racing.hpp"
 #include "modes/tutorial/gameplay_tutorial.hpp"
+#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -225,8 +226,8 @@ void Gameplay::Awake() {
     one(ShieldCounterSquare, ShieldCounterSquare1);
 
     // Load: the race's result keys start afresh (not saved here), and the arrows are hidden.
-    store().SetInt("FinishTheGamePlayed", 0);
-    store().SetInt("PlayerWonTheGame", 0);
+    store().SetInt(keys::kFinishTheGamePlayed, 0);
+    store().SetInt(keys::kPlayerWonTheGame, 0);
     i = 0;
     for (ObjectRef* arrow :
          {&ButtonArrowRight1, &ButtonArrowRight2, &ButtonArrowLeft1, &ButtonArrowLeft2})
@@ -264,7 +265,7 @@ RaceMode* Gameplay::ModeScript(Mode m) const {
 template <class Op>
 void Gameplay::Forward(std::initializer_list<Mode> order, Op op) {
     for (Mode m : order) {
-        if (store().GetString("Gamemode") != ModeName(m)) continue;
+        if (store().GetString(keys::kGamemode) != ModeName(m)) continue;
         RaceMode* script = ModeScript(m);
         if (!script) {
             log().Write(std::string("Gameplay: the scene has no ") + ModeName(m) + " script");
@@ -387,14 +388,14 @@ Routine Gameplay::WaitBeforeShowingMenuInRace() {
 
 Routine Gameplay::IsMovementFinished1() {
     for (Mode m : {Mode::LocalDual, Mode::Racing, Mode::Tutorial, Mode::OnlineDual}) {
-        if (store().GetString("Gamemode") != ModeName(m)) continue;
+        if (store().GetString(keys::kGamemode) != ModeName(m)) continue;
         if (RaceMode* script = ModeScript(m)) co_await script->StartRoutine("IsMovementFinished1");
     }
 }
 
 Routine Gameplay::IsMovementFinished2() {
     for (Mode m : {Mode::LocalDual, Mode::OnlineDual}) {
-        if (store().GetString("Gamemode") != ModeName(m)) continue;
+        if (store().GetString(keys::kGamemode) != ModeName(m)) continue;
         if (RaceMode* script = ModeScript(m)) co_await script->StartRoutine("IsMovementFinished2");
     }
 }

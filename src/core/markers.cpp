@@ -1,6 +1,7 @@
 #include "core/markers.hpp"
 
 #include "core/race_rules.hpp"
+#include "keys/key_table.hpp"
 #include "modes/tutorial/gameplay_tutorial.hpp"
 #include "platform/device/device.hpp"
 
@@ -30,7 +31,7 @@ void TestButtonClicked::BACK_TO_POSITION_1() {
     // The list is read afresh at every step: a handler may shorten it.
     for (size_t i = 0; i < g->ButtonPlayer1Position.size(); ++i) {
         if (g->ButtonPlayer1Position[i].Get() != &gameObject()) continue;
-        if (StartsWith(store().GetString("Gamemode"), "Tutorial")) {
+        if (StartsWith(store().GetString(keys::kGamemode), "Tutorial")) {
             GameplayTutorial* tutorial = g->ScriptGameplayTutorial.Get();
             if (i == 18) {
                 g->BackToPosition1(18);

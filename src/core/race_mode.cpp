@@ -1,10 +1,11 @@
 #include "core/race_mode.hpp"
 
+#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
 
-bool RaceMode::IsActiveMode() const { return device().store().GetString("Gamemode") == ModeName(); }
+bool RaceMode::IsActiveMode() const { return device().store().GetString(keys::kGamemode) == ModeName(); }
 
 void RaceMode::Start() {
     if (!IsActiveMode()) {

@@ -11,6 +11,7 @@
 #include "core/gameplay.hpp"
 #include "core/race_rules.hpp"
 #include "core/touch_camera.hpp"
+#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 #include "platform/physics/physics.hpp"
 
@@ -120,18 +121,18 @@ void TrackTrigger<Self>::ShieldCost() {
     // solo race and, online, on the room creator; car 2 online on the other device. The local
     // duel and the tutorial are free.
     ValueStore& store = this->store();
-    const std::string mode = store.GetString("Gamemode");
+    const std::string mode = store.GetString(keys::kGamemode);
     bool charge;
     if (Self::kPlayer == 1) {
         charge = !StartsWith(mode, "Local") && !StartsWith(mode, "Tutorial");
-        if (mode == "OnlineDual") charge = store.GetInt("IsRoomCreator") == 1;
+        if (mode == "OnlineDual") charge = store.GetInt(keys::kIsRoomCreator) == 1;
     } else {
-        charge = mode == "OnlineDual" && store.GetInt("IsRoomCreator") != 1;
+        charge = mode == "OnlineDual" && store.GetInt(keys::kIsRoomCreator) != 1;
     }
     if (!charge) return;
     const int n = SelectedVehicle(store, this->log());
     if (n == 0) return;  // refused: no such vehicle (logged)
-    const std::string key = VehicleKeyOf(n, "ShieldLevel");
+    const std::string key = VehicleKey(n, keys::kShieldLevel);
     store.SetInt(key, store.GetInt(key) - 1);  // no lower bound: 0 becomes -1
 }
 
@@ -147,8 +148,8 @@ void TrackTrigger<Self>::ExitReport() {
 
 template <class Self>
 bool TrackTrigger<Self>::ShowsCrossedPanel() {
-    const std::string mode = this->store().GetString("Gamemode");
-    const int creator = this->store().GetInt("IsRoomCreator");
+    const std::string mode = this->store().GetString(keys::kGamemode);
+    const int creator = this->store().GetInt(keys::kIsRoomCreator);
     if (Self::kPlayer == 1) {
         if (StartsWith(mode, "Tutorial")) return false;
         return mode != "OnlineDual" || creator == 1;

@@ -1,5 +1,6 @@
 #include "scenes/demo_scene.hpp"
 
+#include "keys/key_table.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/scene/animator.hpp"
@@ -28,7 +29,7 @@ public:
 
     void TAP() {
         ++Taps;
-        store().SetInt("DemoTaps", store().GetInt("DemoTaps") + 1);
+        store().SetInt(keys::kDemoTaps, store().GetInt(keys::kDemoTaps) + 1);
         if (Text* t = Label.Get()) t->text = "Taps: " + std::to_string(Taps);
         log().Write("tap " + std::to_string(Taps));
     }

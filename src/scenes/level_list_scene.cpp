@@ -3,7 +3,8 @@
 #include <string>
 
 #include "core/race_rules.hpp"
-#include "menus/key_table.hpp"
+#include "keys/key_table.hpp"
+#include "menus/first_run_defaults.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/ui/ui.hpp"

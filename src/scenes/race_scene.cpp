@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "core/markers.hpp"
+#include "keys/key_table.hpp"
 #include "core/track_trigger.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
@@ -140,7 +141,7 @@ namespace race_scene {
 
 Build::Build(Scene& scene, const TrackData& track, const RaceSceneContent& content)
     : s_(scene), t_(track), c_(content) {
-    french_ = s_.device().store().GetString("OptionLanguage") == "French";
+    french_ = s_.device().store().GetString(keys::kOptionLanguage) == "French";
 }
 
 void Build::Run() {

@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/key_table.hpp"
+#include "keys/key_table.hpp"
+#include "menus/first_run_defaults.hpp"
 #include "platform/device/device.hpp"
 #include "platform/device/log.hpp"
 #include "platform/driver/driver.hpp"

@@ -5,7 +5,7 @@
 
 #include "core/race_rules.hpp"
 #include "core/touch_camera.hpp"
-#include "menus/key_table.hpp"
+#include "keys/key_table.hpp"
 #include "modes/solo/racing_util.hpp"
 #include "platform/device/device.hpp"
 #include "platform/scene/animator.hpp"

@@ -3,7 +3,7 @@
 #include "core/camera_follow.hpp"
 #include "core/touch_camera.hpp"
 #include "core/track_trigger.hpp"
-#include "menus/key_table.hpp"
+#include "keys/key_table.hpp"
 #include "modes/solo/racing_util.hpp"
 #include "platform/device/device.hpp"
 #include "platform/physics/physics.hpp"

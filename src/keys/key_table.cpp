@@ -1,4 +1,4 @@
-#include "menus/key_table.hpp"
+#include "keys/key_table.hpp"
 
 #include <array>
 #include <charconv>
@@ -133,6 +133,8 @@ constexpr auto kTable = std::to_array<KeyInfo>({
     // Online, other.
     Plain(keys::kLastMessage, V::String, K::Online, "empty: the next chat bubble shows its name"),
     Plain(keys::kMustShowAd, V::Int, K::Online, "0: nothing writes or reads it"),
+    // Demonstration scene.
+    Plain(keys::kDemoTaps, V::Int, K::Demo, "0: no tap yet"),
 });
 
 // The numbers a family accepts.
@@ -206,6 +208,8 @@ std::string_view KeyGroupName(KeyGroup group) {
             return "room";
         case KeyGroup::Online:
             return "online";
+        case KeyGroup::Demo:
+            return "demo";
     }
     return "unknown";
 }
@@ -290,6 +294,16 @@ bool CheckStoreKinds(const ValueStore& store, DebugLog& log) {
     return all_match;
 }
 
+int SelectedVehicle(const ValueStore& store, DebugLog& log) {
+    const int n = store.GetInt(keys::kVehicleNumber);
+    if (n < 1 || n > kVehicleCount) {
+        log.Write("VehicleNumber " + std::to_string(n) + " names no vehicle (1 to " +
+                  std::to_string(kVehicleCount) + ")");
+        return 0;
+    }
+    return n;
+}
+
 int ClearMailboxKeys(ValueStore& store) {
     int present = 0;
     for (const KeyInfo& info : kTable) {
@@ -301,24 +315,5 @@ int ClearMailboxKeys(ValueStore& store) {
     }
     return present;
 }
-
-void WriteFirstRunDefaults(ValueStore& store) {
-    if (!store.HasKey(keys::kColorPlayer1R)) {
-        store.SetFloat(keys::kColorPlayer1R, 47.0f);
-        store.SetFloat(keys::kColorPlayer1G, 149.0f);
-        store.SetFloat(keys::kColorPlayer1B, 208.0f);
-        store.SetFloat(keys::kColorPlayer2R, 93.0f);
-        store.SetFloat(keys::kColorPlayer2G, 91.0f);
-        store.SetFloat(keys::kColorPlayer2B, 91.0f);
-    }
-    const std::string vehicle1_unlocked = VehicleKey(1, keys::kUnlocked);
-    if (!store.HasKey(keys::kVehicleNumber)) {
-        store.SetInt(keys::kVehicleNumber, 1);
-        store.SetInt(vehicle1_unlocked, 1);
-    }
-    if (!store.HasKey(vehicle1_unlocked)) store.SetInt(vehicle1_unlocked, 1);
-}
-
-void FirstRunDefaults::Awake() { WriteFirstRunDefaults(store()); }
 
 }  // namespace gr

@@ -1,7 +1,8 @@
 #pragma once
 // The game's key table: every key that the game keeps in the device's ValueStore, with its kind,
 // what a read of the absent key gives, and the group it serves; the helpers that compose the
-// numbered keys; the first-run defaults of the menu scene; the clearing of the online mailbox.
+// numbered keys and read the selected vehicle; the clearing of the online mailbox. The menu's
+// first-run defaults are in menus/first_run_defaults.hpp.
 //
 // Game code names keys through the constants of gr::keys and the composers below, never by
 // spelling them by hand. docs/keys.md gives the meaning, writers and readers of every key.
@@ -36,7 +37,6 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/scene/component.hpp"
 #include "platform/store/value_store.hpp"
 
 namespace gr {
@@ -57,6 +57,7 @@ enum class KeyGroup {
     Inbox,          // online mailbox: messages and room events of the controller to the race side
     Room,           // the current online room
     Online,         // other keys of the online duel (chat side; the unused "MustShowAd")
+    Demo,           // the engine's demonstration scene
 };
 
 // Name of a group for logs and docs: "settings", "outbox", ...
@@ -183,6 +184,8 @@ inline constexpr std::string_view kRoomCreated = "RoomCreated";
 // Online, other.
 inline constexpr std::string_view kLastMessage = "LastMessage";
 inline constexpr std::string_view kMustShowAd = "MustShowAd";
+// Demonstration scene.
+inline constexpr std::string_view kDemoTaps = "DemoTaps";
 
 // The words after "Vehicle{n}" of the per-vehicle keys, for VehicleKey.
 inline constexpr std::string_view kUnlocked = "Unlocked";
@@ -214,6 +217,12 @@ std::string ColorBoughtKey(int k);
 // ScoreRacingDayLevel{g}: the best medal on global level g.
 std::string ScoreKey(int g);
 
+// The game has vehicles 1 to 5.
+inline constexpr int kVehicleCount = 5;
+
+// The selected vehicle's number, or 0 (with a log line) when "VehicleNumber" names no vehicle.
+int SelectedVehicle(const ValueStore& store, DebugLog& log);
+
 // Reports, one debug-log line each, the keys of the store whose kind differs from the table's;
 // changes nothing (a wrongly kinded key reads as absent until its writer replaces it). Keys the
 // table does not know are not looked at. True when every known key has the table's kind.
@@ -224,25 +233,5 @@ bool CheckStoreKinds(const ValueStore& store, DebugLog& log);
 // ready or chat key left from an earlier match is never taken up by the next. Returns how many
 // keys were present.
 int ClearMailboxKeys(ValueStore& store);
-
-// The first-run defaults, written only where absent and never saved here:
-//   1. "ColorPlayer1R" absent (the only key tested): player 1's colour 47, 149, 208 and
-//      player 2's 93, 91, 91;
-//   2. "VehicleNumber" absent: vehicle 1 selected and owned;
-//   3. "Vehicle1Unlocked" absent: vehicle 1 owned.
-// So a player's colour, selection and purchases are never overwritten, and a second run
-// changes nothing.
-void WriteFirstRunDefaults(ValueStore& store);
-
-// On an object of the menu scene: writes the first-run defaults in the scene's load phase,
-// before any component of the scene starts. Race scenes launched directly in development call
-// WriteFirstRunDefaults themselves.
-class FirstRunDefaults : public Cloneable<FirstRunDefaults> {
-  public:
-    std::string_view TypeName() const override { return "FirstRunDefaults"; }
-
-  protected:
-    void Awake() override;
-};
 
 }  // namespace gr
