@@ -1,10 +1,11 @@
 #include "core/gameplay.hpp"
 
+#include "core/human_car.hpp"
+#include "keys/key_table.hpp"
 #include "modes/localduel/gameplay_local_dual.hpp"
 #include "modes/online/gameplay_online_dual.hpp"
 #include "modes/solo/gameplay_racing.hpp"
 #include "modes/tutorial/gameplay_tutorial.hpp"
-#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -196,14 +197,9 @@ void Gameplay::Fields(FieldVisitor& v) {
 }
 
 GameObject* Gameplay::CandidateButton(int player, int k) const {
-    const ObjectRef* one[] = {&ButtonPlayer1Pos1, &ButtonPlayer1Pos2, &ButtonPlayer1Pos3,
-                              &ButtonPlayer1Pos4, &ButtonPlayer1Pos5, &ButtonPlayer1Pos6,
-                              &ButtonPlayer1Pos7, &ButtonPlayer1Pos8, &ButtonPlayer1Pos9};
-    const ObjectRef* two[] = {&ButtonPlayer2Pos1, &ButtonPlayer2Pos2, &ButtonPlayer2Pos3,
-                              &ButtonPlayer2Pos4, &ButtonPlayer2Pos5, &ButtonPlayer2Pos6,
-                              &ButtonPlayer2Pos7, &ButtonPlayer2Pos8, &ButtonPlayer2Pos9};
-    if (k < 1 || k > 9 || (player != 1 && player != 2)) return nullptr;
-    return (player == 1 ? one : two)[k - 1]->Get();
+    // The view only reads the record here; it takes references, hence the cast.
+    auto car = HumanCarOf(const_cast<Gameplay&>(*this), player, nullptr);
+    return car ? car->Candidate(k) : nullptr;
 }
 
 void Gameplay::Awake() {

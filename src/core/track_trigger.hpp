@@ -17,10 +17,20 @@
 
 namespace gr {
 
+// What the turn engine reads of either car's trigger: its out and finish flags.
+class TrackTriggerBase : public Component {
+  public:
+    virtual int& OutFlag() = 0;
+    virtual int& FinishFlag() = 0;
+};
+
 // The shared behaviour; `Self` supplies its car's flags and names.
 template <class Self>
-class TrackTrigger : public Cloneable<Self> {
+class TrackTrigger : public Cloneable<Self, TrackTriggerBase> {
   public:
+    int& OutFlag() override { return self().Out(); }
+    int& FinishFlag() override { return self().Finish(); }
+
     Ref<GameObject> FinishLine;     // reference point of the finish line
     Ref<GameObject> FinishLineOut;  // reference point of the guard line
     Ref<GameObject> Scripts;        // the object carrying `Gameplay`

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "core/race_rules.hpp"
 #include "core/touch_camera.hpp"
 #include "keys/key_table.hpp"
 #include "modes/solo/racing_util.hpp"
@@ -12,7 +11,7 @@
 
 namespace gr {
 
-using namespace racing;
+using namespace turn;
 
 namespace {
 
@@ -36,48 +35,55 @@ void SetAnimateGiantMedals(Gameplay& g, bool on) {
 
 }  // namespace
 
-void GameplayRacing::FinishTheGame() {
-    Gameplay* g = Record();
-    if (!g) return;
-    StopRoutine("StartChrono");
-    ValueStore& s = store();
-    Random& rnd = device().random();
-    const int level = g->Level;
-
+void GameplayRacing::AwardMedal() {
     // The medal: the computer cars beaten. A car that has not finished is beaten; one that
     // finished with as many moves as player 1 or more is beaten too.
+    Gameplay* g = ScriptGameplay.Get();
     g->Score = 0;
-    if (g->Player1Finish == 1) {
-        const int finish[] = {g->Player3Finish, g->Player4Finish, g->Player5Finish};
-        const int moves[] = {g->NumberOfMoves3, g->NumberOfMoves4, g->NumberOfMoves5};
-        for (int c = 0; c < 3; ++c) {
-            if (finish[c] == 0)
-                g->Score += 1;
-            else if (moves[c] >= g->NumberOfMoves1)
-                g->Score += 1;
-        }
+    if (g->Player1Finish != 1) return;
+    const int finish[] = {g->Player3Finish, g->Player4Finish, g->Player5Finish};
+    const int moves[] = {g->NumberOfMoves3, g->NumberOfMoves4, g->NumberOfMoves5};
+    for (int c = 0; c < 3; ++c) {
+        if (finish[c] == 0)
+            g->Score += 1;
+        else if (moves[c] >= g->NumberOfMoves1)
+            g->Score += 1;
     }
+}
 
+void GameplayRacing::RecordBestMedal() {
     // The best medal of the level, and the next level of the cup.
-    const std::string score_key = ScoreKey(level);
+    Gameplay* g = ScriptGameplay.Get();
+    ValueStore& s = store();
+    const std::string score_key = ScoreKey(g->Level);
     const int best = s.GetInt(score_key);
-    if (g->Score > best || best == 0) {
-        const int cup_end = (level + kLevelsPerCup - 1) / kLevelsPerCup * kLevelsPerCup;
-        if (best == 0 && level % kLevelsPerCup != 0 && g->Score >= 1 &&
-            s.GetInt(keys::kRacingDayLevelsUnlocked) < cup_end) {
-            s.SetInt(keys::kRacingDayLevelsUnlocked, s.GetInt(keys::kRacingDayLevelsUnlocked) + 1);
-            log().Write("Test");
-        }
-        s.SetInt(score_key, g->Score);
-        if (g->Score >= 1) {
-            Show(g->EmptyMedal, false);
-            Show(g->BronzeMedal, g->Score == 1);
-            if (g->Score >= 2) Show(g->SilverMedal, g->Score == 2);
-            if (g->Score == 3) Show(g->GoldMedal, true);
-        }
-        s.Save();
+    if (g->Score <= best && best != 0) return;
+    UnlockNextLevel(best);
+    s.SetInt(score_key, g->Score);
+    if (g->Score >= 1) {
+        Show(g->EmptyMedal, false);
+        Show(g->BronzeMedal, g->Score == 1);
+        if (g->Score >= 2) Show(g->SilverMedal, g->Score == 2);
+        if (g->Score == 3) Show(g->GoldMedal, true);
     }
+    s.Save();
+}
 
+void GameplayRacing::UnlockNextLevel(int best) {
+    // A first medal on a level opens the next level of its cup.
+    Gameplay* g = ScriptGameplay.Get();
+    ValueStore& s = store();
+    const int level = g->Level;
+    const int cup_end = (level + kLevelsPerCup - 1) / kLevelsPerCup * kLevelsPerCup;
+    if (best == 0 && level % kLevelsPerCup != 0 && g->Score >= 1 &&
+        s.GetInt(keys::kRacingDayLevelsUnlocked) < cup_end) {
+        s.SetInt(keys::kRacingDayLevelsUnlocked, s.GetInt(keys::kRacingDayLevelsUnlocked) + 1);
+        log().Write("Test");
+    }
+}
+
+void GameplayRacing::ShowEndPanels() {
+    Gameplay* g = ScriptGameplay.Get();
     SetAnimateGiantMedals(*g, true);
     if (g->Score != 0) {
         ShowGiantMedal(*g, g->Score);
@@ -86,6 +92,13 @@ void GameplayRacing::FinishTheGame() {
     } else {
         HIDE_GIANT_MEDALS();
     }
+}
+
+void GameplayRacing::GrantRewards() {
+    Gameplay* g = ScriptGameplay.Get();
+    ValueStore& s = store();
+    Random& rnd = device().random();
+    const int level = g->Level;
 
     // Experience points.
     if (g->Player1Finish == 1) {

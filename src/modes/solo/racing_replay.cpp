@@ -13,31 +13,7 @@
 
 namespace gr {
 
-using namespace racing;
-
-namespace {
-
-void FaceTowards(GameObject* sprite, GameObject* destination, Vec3 from, float dt) {
-    if (!sprite) return;
-    const Vec3 v = PositionOf(destination) - from;
-    const float angle = std::atan2(v.y, v.x) * kRadToDeg;
-    sprite->SetRotation(
-        SlerpAngleDeg(destination ? destination->rotation() : 0.0f, angle, dt * 360.0f));
-}
-
-// Drives `car` to (x, y, replay depth) at `speed` units a second; true once it stands on x, y.
-bool DriveReplayStep(GameObject* car, float x, float y, float speed, float dt, bool held) {
-    if (!car) return true;
-    const Vec3 p = car->position();
-    if (p.x == x && p.y == y) return true;
-    if (held) return false;
-    // A step of no length would never arrive: the car is put on its point at once.
-    const Vec3 target{x, y, GameplayRacing::kReplayZ};
-    car->SetPosition(speed > 0 ? MoveTowards(p, target, speed * dt) : target);
-    return false;
-}
-
-}  // namespace
+using namespace turn;
 
 void GameplayRacing::REPLAY_OF_THE_RACE() {
     Gameplay* g = Record();
@@ -141,36 +117,6 @@ Routine GameplayRacing::ReplayOfTheRace() {
     }
 }
 
-Routine GameplayRacing::ReplayOfPlayer1Race() {
-    Gameplay* g = ScriptGameplay.Get();
-    if (!g) co_return;
-    const int k = g->RoundOfReplay - g->RoundsOfPenalty;
-    GameObject* marker = Entry(g->Player1Pos, k);
-    if (!marker) {
-        log().Write("replay: car 1 has no marker " + std::to_string(k));
-        g->ActionsForThisRoundFinished += 1;
-        co_return;
-    }
-    const Vec3 m = marker->position();
-    SetXY(g->Destination1, m);
-    FaceTowards(g->SpritePlayer1.Get(), g->Destination1.Get(), PositionOf(g->Player1),
-                device().clock().deltaTime());
-    marker->SetActive(true);
-    if (LineRenderer* l = g->LinePlayer1.Get()) {
-        l->SetPositionCount(k + 1);
-        l->SetPosition(k, {m.x, m.y, kTrailZ});
-    }
-    const float speed = Distance2D(PositionOf(Entry(g->Player1Pos, k - 1)), m);
-    for (;;) {
-        if (DriveReplayStep(g->Player1.Get(), m.x, m.y, speed, device().clock().deltaTime(),
-                            ActiveInScene(g->Menu))) {
-            g->ActionsForThisRoundFinished += 1;
-            co_return;
-        }
-        co_await EndOfFrame{};
-    }
-}
-
 Routine GameplayRacing::ReplayOfComputerCar(int n) {
     Gameplay* g = ScriptGameplay.Get();
     ComputerCar car = Car(n);
@@ -215,21 +161,5 @@ Routine GameplayRacing::ReplayOfComputerCar(int n) {
 Routine GameplayRacing::ReplayOfPlayer3Race() { return ReplayOfComputerCar(3); }
 Routine GameplayRacing::ReplayOfPlayer4Race() { return ReplayOfComputerCar(4); }
 Routine GameplayRacing::ReplayOfPlayer5Race() { return ReplayOfComputerCar(5); }
-
-Routine GameplayRacing::IsMovementFinishedCamera() {
-    auto round1 = [](float v) { return std::nearbyint(v * 10.0f) / 10.0f; };
-    for (;;) {
-        Gameplay* g = ScriptGameplay.Get();
-        if (!g) co_return;
-        GameObject* camera = g->Camera1.Get();
-        GameObject* target = g->DestinationCamera1.Get();
-        if (!camera || !target) co_return;
-        const Vec3 c = camera->position(), t = target->position();
-        if (round1(c.x) == round1(t.x)) co_return;
-        if (round1(c.y) == round1(t.y)) co_return;
-        if (MovementCameraOn() && g->ReplayPlaying == 1) co_return;
-        co_await EndOfFrame{};
-    }
-}
 
 }  // namespace gr

@@ -10,42 +10,17 @@
 
 namespace gr {
 
-using namespace racing;
+using namespace turn;
 
 GameplayRacing::GameplayRacing() {
-    MapRoutine("IsMovementFinished1", &GameplayRacing::IsMovementFinished1);
     MapRoutine("IsMovementFinished3", &GameplayRacing::IsMovementFinished3);
-    MapRoutine("IsMovementFinishedCamera", &GameplayRacing::IsMovementFinishedCamera);
     MapRoutine("Finish3", &GameplayRacing::Finish3);
     MapRoutine("Finish4", &GameplayRacing::Finish4);
     MapRoutine("Finish5", &GameplayRacing::Finish5);
-    MapRoutine("StartChrono", &GameplayRacing::StartChrono);
     MapRoutine("ReplayOfTheRace", &GameplayRacing::ReplayOfTheRace);
-    MapRoutine("ReplayOfPlayer1Race", &GameplayRacing::ReplayOfPlayer1Race);
     MapRoutine("ReplayOfPlayer3Race", &GameplayRacing::ReplayOfPlayer3Race);
     MapRoutine("ReplayOfPlayer4Race", &GameplayRacing::ReplayOfPlayer4Race);
     MapRoutine("ReplayOfPlayer5Race", &GameplayRacing::ReplayOfPlayer5Race);
-}
-
-void GameplayRacing::Fields(FieldVisitor& v) {
-    RaceMode::Fields(v);
-    v("ScriptTestTrack1", static_cast<RefBase&>(ScriptTestTrack1));
-    v("ScriptTouchCamera", static_cast<RefBase&>(ScriptTouchCamera));
-    v("ScriptCameraFollow", static_cast<RefBase&>(ScriptCameraFollow));
-    v("i", i);
-}
-
-Gameplay* GameplayRacing::Record() {
-    Gameplay* g = ScriptGameplay.Get();
-    if (!g) log().Write(std::string(TypeName()) + ": no Gameplay set on " + gameObject().Path());
-    return g;
-}
-
-bool GameplayRacing::MovementCameraOn() {
-    Gameplay* g = ScriptGameplay.Get();
-    GameObject* o = g ? g->ToggleMovementCamera.Get() : nullptr;
-    Toggle* t = o ? o->GetComponent<Toggle>() : nullptr;
-    return t && t->isOn();
 }
 
 GameplayRacing::ComputerCar GameplayRacing::Car(int n) {
@@ -108,11 +83,8 @@ void GameplayRacing::SetUp() {
     Gameplay* g = Record();
     if (!g) return;
     // References the scene left empty are taken from the scene's own objects.
-    if (!ScriptTestTrack1)
-        if (GameObject* box = g->Player1Collider.Get())
-            ScriptTestTrack1 = box->GetComponent<TestTrack1>();
-    if (!ScriptTouchCamera) ScriptTouchCamera = scene().FindComponent<TouchCamera>();
-    if (!ScriptCameraFollow) ScriptCameraFollow = scene().FindComponent<CameraFollow>();
+    SetUpReferences();
+    auto car1 = Human(1);
     if (GameObject* box = g->Player1Collider.Get())
         if (auto* t = box->GetComponent<TriggerBox2D>()) t->SetEnabled(false);
     g->Score = 0;
@@ -122,22 +94,14 @@ void GameplayRacing::SetUp() {
     ChooseComputerColours();
 
     // Tints of car 1, its markers, its repeat button and the clock; then of the computer cars.
-    const Color c1 = g->ColorPlayer1;
-    if (LineRenderer* l = g->LinePlayer1.Get()) l->startColor = l->endColor = c1;
-    Tint(g->SpriteWhite1.Get(), c1);
-    Tint(Child(g->DotPlayer1Pos, 1), c1);
-    if (GameObject* b5 = Child(g->ButtonPlayer1Pos5, 0)) {
-        Tint(b5, c1);
-        Tint(b5, {c1.r, c1.g, c1.b, 0.5f});
-    }
-    Tint(Child(g->ButtonPlayer1Position0, 0), c1);
+    TintHumanCar(*car1);
     for (int n = 3; n <= 5; ++n) {
         ComputerCar car = Car(n);
         if (LineRenderer* l = car.line->Get()) l->startColor = l->endColor = *car.color;
         Tint(car.white->Get(), *car.color);
         Tint(Child(*car.dot, 0), *car.color);
     }
-    if (Image* clock = g->ImageTimeCounter.Get()) clock->color = c1;
+    if (Image* clock = g->ImageTimeCounter.Get()) clock->color = g->ColorPlayer1;
 
     // Car 1's vehicle.
     const int v = store().GetInt(keys::kVehicleNumber);
@@ -145,11 +109,7 @@ void GameplayRacing::SetUp() {
         log().Write("vehicle " + std::to_string(v) + " refused: the scene has " +
                     std::to_string(g->SpritesForCars.size()) + " vehicles");
     } else {
-        GameObject* e = g->SpritesForCars[static_cast<size_t>(v - 1)].Get();
-        GameObject* w = g->SpriteWhite1.Get();
-        SetSprite(w, SpriteOf(Child(e, 1)));
-        SetSprite(Child(w, 0), SpriteOf(Child(e, 2)));
-        SetSprite(Child(w, 1), SpriteOf(Child(e, 0)));
+        DressVehicle(g->SpriteWhite1.Get(), g->SpritesForCars[static_cast<size_t>(v - 1)].Get());
     }
     ChooseComputerVehicles();
 
@@ -160,10 +120,7 @@ void GameplayRacing::SetUp() {
           &g->PanelPlayer1IsWaiting, &g->PanelRaceNotFinished, &g->PanelNoMoreAFK, &g->Menu,
           &g->PanelRestart, &g->PanelQuit, &g->PanelEndOfRace, &g->PanelMenu, &g->PanelEgality})
         Show(*p, false);
-    if (TestTrack1* t = ScriptTestTrack1.Get()) {
-        g->Player1Out = t->Player1Out;
-        g->Player1Finish = t->Player1Finish;
-    }
+    car1->CopyTriggerFlags();
     UpdateLine1();
     UpdateLine3();
     UpdateLine4();
@@ -220,11 +177,7 @@ void GameplayRacing::ChooseComputerVehicles() {
             if (r <= w) break;
         }
         if (l >= n) l = n - 1;
-        GameObject* e = g->SpritesForCars[static_cast<size_t>(l)].Get();
-        GameObject* w = Car(car).white->Get();
-        SetSprite(w, SpriteOf(Child(e, 1)));
-        SetSprite(Child(w, 0), SpriteOf(Child(e, 2)));
-        SetSprite(Child(w, 1), SpriteOf(Child(e, 0)));
+        DressVehicle(Car(car).white->Get(), g->SpritesForCars[static_cast<size_t>(l)].Get());
     }
 }
 
@@ -305,27 +258,20 @@ void GameplayRacing::Update() {
     auto last_filled = [](const std::vector<ObjectRef>& list) {
         return !list.empty() && list.back().Get() != nullptr;
     };
-    if (last_filled(g->Player1Pos))
-        ResizePlayer1Array(static_cast<int>(g->Player1Pos.size()) + 1,
-                           static_cast<int>(g->Player1Pos.size()));
+    KeepFreeMarkerEntry(1);
     if (last_filled(g->Player3Pos)) ResizePlayer3Array();
     if (last_filled(g->Player4Pos)) ResizePlayer4Array();
     if (last_filled(g->Player5Pos)) ResizePlayer5Array();
-    if (last_filled(g->ButtonPlayer1Position))
-        ResizeButtonPlayer1Array(static_cast<int>(g->ButtonPlayer1Position.size()) + 1,
-                                 static_cast<int>(g->ButtonPlayer1Position.size()));
 
-    if (TestTrack1* t = ScriptTestTrack1.Get()) {
-        g->Player1Out = t->Player1Out;
-        g->Player1Finish = t->Player1Finish;
-    }
+    auto car1 = Human(1);
+    car1->CopyTriggerFlags();
     const float step = kCarSpeed * device().clock().deltaTime();
     auto drive = [step](const ObjectRef& car, const ObjectRef& destination) {
         GameObject* c = car.Get();
         GameObject* d = destination.Get();
         if (c && d) c->SetPosition(MoveTowards(c->position(), d->position(), step));
     };
-    if (g->Player1Out != 1 && g->Player1Finish != 1) drive(g->Player1, g->Destination1);
+    DriveHumanCar(*car1, step);
     if (g->ReplayPlaying != 1) {
         if (g->Player3Finish != 1) drive(g->Player3, g->Destination3);
         if (g->Player4Finish != 1) drive(g->Player4, g->Destination4);
@@ -344,24 +290,6 @@ void GameplayRacing::Update() {
 }
 
 // ---- marker arrays --------------------------------------------------------------------------
-
-void GameplayRacing::ResizePlayer1Array(int new_size, int number_of_objects) {
-    Gameplay* g = ScriptGameplay.Get();
-    if (!g || new_size < 0) return;
-    const std::vector<ObjectRef> copy = g->Player1Pos;
-    g->Player1Pos.assign(static_cast<size_t>(new_size), ObjectRef{});
-    for (i = 0; i < number_of_objects && i < new_size && i < static_cast<int>(copy.size()); ++i)
-        g->Player1Pos[static_cast<size_t>(i)] = copy[static_cast<size_t>(i)];
-}
-
-void GameplayRacing::ResizeButtonPlayer1Array(int new_size, int number_of_objects) {
-    Gameplay* g = ScriptGameplay.Get();
-    if (!g || new_size < 0) return;
-    const std::vector<ObjectRef> copy = g->ButtonPlayer1Position;
-    g->ButtonPlayer1Position.assign(static_cast<size_t>(new_size), ObjectRef{});
-    for (i = 0; i < number_of_objects && i < new_size && i < static_cast<int>(copy.size()); ++i)
-        g->ButtonPlayer1Position[static_cast<size_t>(i)] = copy[static_cast<size_t>(i)];
-}
 
 void GameplayRacing::ResizePlayer3Array() {
     if (Gameplay* g = ScriptGameplay.Get()) g->Player3Pos.emplace_back();

@@ -2,16 +2,18 @@
 // The same menu serves the race under way (`PanelMenu`) and the race over (`PanelEndOfRace`).
 
 #include "core/camera_follow.hpp"
+#include "core/race_phase.hpp"
 #include "core/touch_camera.hpp"
 #include "keys/key_table.hpp"
-#include "modes/solo/racing_util.hpp"
+#include "modes/turn/scene_util.hpp"
+#include "modes/turn/turn_engine.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
 
-using namespace racing;
+using namespace turn;
 
-void GameplayRacing::HidePanels() {
+void TurnEngine::HidePanels() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g) return;
     for (ObjectRef* p :
@@ -22,11 +24,11 @@ void GameplayRacing::HidePanels() {
         Show(*p, false);
 }
 
-void GameplayRacing::DISPLAY_MENU() {
+void TurnEngine::DISPLAY_MENU() {
     Gameplay* g = Record();
     if (!g) return;
     TouchCamera* cam = ScriptTouchCamera.Get();
-    const bool over = g->FinishTheGamePlayed == 1;
+    const bool over = RaceOver(PhaseOf(*g, cam));
     ObjectRef& panel = over ? g->PanelEndOfRace : g->PanelMenu;
     if (!ActiveInScene(g->Menu)) {
         Show(g->Menu, true);
@@ -45,16 +47,19 @@ void GameplayRacing::DISPLAY_MENU() {
         if (cam) {
             cam->MenuIsDisplayed = 0;
             cam->ZoomIsActived = 1;
-            // Panning stays possible while player 1 must choose a back-to-position marker.
-            cam->DeplacementIsActived = over || (g->Turn == 1 && g->Player1Out == 1) ? 1 : 0;
+            // Panning stays possible while the player whose turn it is must choose a
+            // back-to-position marker.
+            auto car = Human(g->Turn);
+            cam->DeplacementIsActived = over || (car && car->out == 1) ? 1 : 0;
         }
     }
 }
 
-void GameplayRacing::ShowBack() {
+void TurnEngine::ShowBack() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g) return;
-    Show(g->FinishTheGamePlayed == 1 ? g->PanelEndOfRace : g->PanelMenu, true);
+    const bool over = RaceOver(PhaseOf(*g, ScriptTouchCamera.Get()));
+    Show(over ? g->PanelEndOfRace : g->PanelMenu, true);
 }
 
 namespace {
@@ -64,21 +69,21 @@ void HideMenuPanels(Gameplay& g) {
 }
 }  // namespace
 
-void GameplayRacing::DISPLAY_RESTART() {
+void TurnEngine::DISPLAY_RESTART() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->PanelRestart, true);
     HideMenuPanels(*g);
 }
 
-void GameplayRacing::HIDE_RESTART() {
+void TurnEngine::HIDE_RESTART() {
     Gameplay* g = Record();
     if (!g) return;
     ShowBack();
     Show(g->PanelRestart, false);
 }
 
-void GameplayRacing::RESTART_THE_GAME() {
+void TurnEngine::RESTART_THE_GAME() {
     Gameplay* g = Record();
     const std::string active = device().activeSceneName();
     store().Save();
@@ -86,30 +91,30 @@ void GameplayRacing::RESTART_THE_GAME() {
     device().LoadScene(active);
 }
 
-void GameplayRacing::DISPLAY_QUIT() {
+void TurnEngine::DISPLAY_QUIT() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->PanelQuit, true);
     HideMenuPanels(*g);
 }
 
-void GameplayRacing::HIDE_QUIT() {
+void TurnEngine::HIDE_QUIT() {
     Gameplay* g = Record();
     if (!g) return;
     ShowBack();
     Show(g->PanelQuit, false);
 }
 
-void GameplayRacing::QUIT_THE_GAME() {
+void TurnEngine::QUIT_THE_GAME() {
     store().Save();
     store().SetInt(keys::kLastSceneWasATrack, 1);
     if (Gameplay* g = Record()) Show(g->LoadingScreen, true);
     device().LoadScene("MainMenu");
 }
 
-void GameplayRacing::LOAD_GARAGE() { store().SetInt(keys::kNeedToLoadGarage, 1); }
+void TurnEngine::LOAD_GARAGE() { store().SetInt(keys::kNeedToLoadGarage, 1); }
 
-void GameplayRacing::DISPLAY_OPTIONS() {
+void TurnEngine::DISPLAY_OPTIONS() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->ButtonBack, true);
@@ -117,7 +122,7 @@ void GameplayRacing::DISPLAY_OPTIONS() {
     HideMenuPanels(*g);
 }
 
-void GameplayRacing::HIDE_OPTIONS() {
+void TurnEngine::HIDE_OPTIONS() {
     Gameplay* g = Record();
     if (!g) return;
     ShowBack();
@@ -125,28 +130,28 @@ void GameplayRacing::HIDE_OPTIONS() {
     Show(g->PanelOptions, false);
 }
 
-void GameplayRacing::DISPLAY_NO_MORE_OIL_TO_RACE() {
+void TurnEngine::DISPLAY_NO_MORE_OIL_TO_RACE() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->PanelNoMoreOilToRace, true);
     HideMenuPanels(*g);
 }
 
-void GameplayRacing::HIDE_NO_MORE_OIL_TO_RACE() {
+void TurnEngine::HIDE_NO_MORE_OIL_TO_RACE() {
     Gameplay* g = Record();
     if (!g) return;
     ShowBack();
     Show(g->PanelNoMoreOilToRace, false);
 }
 
-void GameplayRacing::DISPLAY_NO_MORE_SHIELD_TO_RACE() {
+void TurnEngine::DISPLAY_NO_MORE_SHIELD_TO_RACE() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->PanelNoMoreShieldToRace, true);
     HideMenuPanels(*g);
 }
 
-void GameplayRacing::HIDE_NO_MORE_SHIELD_TO_RACE() {
+void TurnEngine::HIDE_NO_MORE_SHIELD_TO_RACE() {
     Gameplay* g = Record();
     if (!g) return;
     ShowBack();
@@ -161,21 +166,21 @@ void CameraOn(TouchCamera* cam) {
 }
 }  // namespace
 
-void GameplayRacing::HIDE_LINE_CROSSED() {
+void TurnEngine::HIDE_LINE_CROSSED() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->PanelFinishLineCrossed, false);
     CameraOn(ScriptTouchCamera.Get());
 }
 
-void GameplayRacing::HIDE_RACE_NOT_FINISHED() {
+void TurnEngine::HIDE_RACE_NOT_FINISHED() {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->PanelRaceNotFinished, false);
     CameraOn(ScriptTouchCamera.Get());
 }
 
-void GameplayRacing::EndRaceFromPanel(Ref<GameObject> Gameplay::*panel) {
+void TurnEngine::EndRaceFromPanel(Ref<GameObject> Gameplay::*panel) {
     Gameplay* g = Record();
     if (!g) return;
     Show(g->*panel, false);
@@ -186,11 +191,20 @@ void GameplayRacing::EndRaceFromPanel(Ref<GameObject> Gameplay::*panel) {
     }
 }
 
-void GameplayRacing::HIDE_NO_MORE_AFK() { EndRaceFromPanel(&Gameplay::PanelNoMoreAFK); }
-void GameplayRacing::HIDE_NO_MORE_POSITIONS() { EndRaceFromPanel(&Gameplay::PanelNoMorePositions); }
-void GameplayRacing::HIDE_NO_MORE_SHIELD() { EndRaceFromPanel(&Gameplay::PanelNoMoreShield); }
+void TurnEngine::FinishTheGame() {
+    if (!Record()) return;
+    StopRoutine("StartChrono");
+    AwardMedal();
+    RecordBestMedal();
+    ShowEndPanels();
+    GrantRewards();
+}
 
-void GameplayRacing::CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA() {
+void TurnEngine::HIDE_NO_MORE_AFK() { EndRaceFromPanel(&Gameplay::PanelNoMoreAFK); }
+void TurnEngine::HIDE_NO_MORE_POSITIONS() { EndRaceFromPanel(&Gameplay::PanelNoMorePositions); }
+void TurnEngine::HIDE_NO_MORE_SHIELD() { EndRaceFromPanel(&Gameplay::PanelNoMoreShield); }
+
+void TurnEngine::CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA() {
     CameraFollow* follow = ScriptCameraFollow.Get();
     if (MovementCameraOn()) {
         if (follow) follow->SmoothSpeed = CameraFollow::kQuickSpeed;
@@ -200,14 +214,14 @@ void GameplayRacing::CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA() {
     }
 }
 
-void GameplayRacing::CHANGE_VALUE_TOGGLE_OIL_OR_SHIELD_COUNTER() {
+void TurnEngine::CHANGE_VALUE_TOGGLE_OIL_OR_SHIELD_COUNTER() {
     Gameplay* g = Record();
     if (!g) return;
     g->CounterSelected = g->CounterSelected == 1 ? 0 : 1;
     ShowSelectedCounter();
 }
 
-void GameplayRacing::Zoom() {
+void TurnEngine::Zoom() {
     if (CameraFollow* follow = ScriptCameraFollow.Get()) follow->StartingZoomBegan = 1;
     if (TouchCamera* cam = ScriptTouchCamera.Get()) cam->GameIsStarted = 1;
 }
@@ -219,32 +233,18 @@ void CameraTo(Gameplay& g, GameObject* marker, bool movement_camera_on) {
 }
 }  // namespace
 
-void GameplayRacing::MOVE_CAMERA_LEFT_1() {
+void TurnEngine::BrowsePositions(int n, int step) {
     Gameplay* g = Record();
-    if (!g || g->PosSelected1 <= 0) return;
-    g->PosSelected1 -= 1;
-    CameraTo(*g, Entry(g->Player1Pos, g->PosSelected1), MovementCameraOn());
+    auto car = Human(n);
+    if (!g || !car) return;
+    if (step < 0 ? car->pos_selected <= 0 : car->pos_selected >= car->round - 1) return;
+    car->pos_selected += step < 0 ? -1 : 1;
+    CameraTo(*g, Entry(car->markers, car->pos_selected), MovementCameraOn());
 }
 
-void GameplayRacing::MOVE_CAMERA_RIGHT_1() {
-    Gameplay* g = Record();
-    if (!g || g->PosSelected1 >= g->Round1 - 1) return;
-    g->PosSelected1 += 1;
-    CameraTo(*g, Entry(g->Player1Pos, g->PosSelected1), MovementCameraOn());
-}
-
-void GameplayRacing::MOVE_CAMERA_LEFT_2() {
-    Gameplay* g = Record();
-    if (!g || g->PosSelected2 <= 0) return;
-    g->PosSelected2 -= 1;
-    CameraTo(*g, Entry(g->Player2Pos, g->PosSelected2), MovementCameraOn());
-}
-
-void GameplayRacing::MOVE_CAMERA_RIGHT_2() {
-    Gameplay* g = Record();
-    if (!g || g->PosSelected2 >= g->Round2 - 1) return;
-    g->PosSelected2 += 1;
-    CameraTo(*g, Entry(g->Player2Pos, g->PosSelected2), MovementCameraOn());
-}
+void TurnEngine::MOVE_CAMERA_LEFT_1() { BrowsePositions(1, -1); }
+void TurnEngine::MOVE_CAMERA_RIGHT_1() { BrowsePositions(1, 1); }
+void TurnEngine::MOVE_CAMERA_LEFT_2() { BrowsePositions(2, -1); }
+void TurnEngine::MOVE_CAMERA_RIGHT_2() { BrowsePositions(2, 1); }
 
 }  // namespace gr
