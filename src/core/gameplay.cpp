@@ -1,11 +1,8 @@
 #include "core/gameplay.hpp"
 
 #include "core/human_car.hpp"
+#include "core/race_mode.hpp"
 #include "keys/key_table.hpp"
-#include "modes/localduel/gameplay_local_dual.hpp"
-#include "modes/online/gameplay_online_dual.hpp"
-#include "modes/solo/gameplay_racing.hpp"
-#include "modes/tutorial/gameplay_tutorial.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -245,15 +242,28 @@ const char* Gameplay::ModeName(Mode m) {
 }
 
 RaceMode* Gameplay::ModeScript(Mode m) const {
+    // Every mode script is a RaceMode; the record needs no more of its type than that.
+    auto mode = [](const RefBase& ref) { return static_cast<RaceMode*>(ref.Target()); };
     switch (m) {
         case Mode::Racing:
-            return ScriptGameplayRacing.Get();
+            return mode(ScriptGameplayRacing);
         case Mode::Tutorial:
-            return ScriptGameplayTutorial.Get();
+            return mode(ScriptGameplayTutorial);
         case Mode::LocalDual:
-            return ScriptGameplayLocalDual.Get();
+            return mode(ScriptGameplayLocalDual);
         case Mode::OnlineDual:
-            return ScriptGameplayOnlineDual.Get();
+            return mode(ScriptGameplayOnlineDual);
+    }
+    return nullptr;
+}
+
+RaceMode* Gameplay::ActiveMode() const {
+    const std::string name = store().GetString(keys::kGamemode);
+    for (Mode m : kAll)
+        if (name == ModeName(m)) return ModeScript(m);
+    for (const auto& c : gameObject().components()) {
+        auto* mode = dynamic_cast<RaceMode*>(c.get());
+        if (mode && !c->destroyed() && mode->ModeName() == name) return mode;
     }
     return nullptr;
 }
@@ -343,14 +353,7 @@ void Gameplay::BackToPosition2(int index) {
 }
 
 void Gameplay::RESTART_THE_GAME() {
-    Forward(GR_ALL, [this](RaceMode& m) {
-        // The online duel's restart is the rematch routine, run on this record.
-        if (auto* online = dynamic_cast<GameplayOnlineDual*>(&m)) {
-            StartRoutine(online->RESTART_THE_GAME_ROUTINE(), "RESTART_THE_GAME");
-        } else {
-            m.RESTART_THE_GAME();
-        }
-    });
+    Forward(GR_ALL, [this](RaceMode& m) { m.RestartFrom(*this); });
 }
 
 #undef GR_ALL

@@ -120,6 +120,11 @@ class Gameplay : public Cloneable<Gameplay> {
     // Candidate buttons of a player by point 1 to 9 (nullptr outside), for the modes.
     GameObject* CandidateButton(int player, int k) const;
 
+    // The mode script that the stored "Gamemode" names: one of the four mode references, else a
+    // race mode on this record's object that is active (a mode added in development or a
+    // test); nullptr when no mode acts.
+    RaceMode* ActiveMode() const;
+
     // --- Forwarding handlers ---
     void UpdateButton();
     void START_THE_GAME();

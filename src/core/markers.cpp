@@ -1,8 +1,6 @@
 #include "core/markers.hpp"
 
-#include "core/race_rules.hpp"
-#include "keys/key_table.hpp"
-#include "modes/tutorial/gameplay_tutorial.hpp"
+#include "core/race_mode.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -28,29 +26,26 @@ bool TestButtonClicked::Accepts(const std::vector<ObjectRef>& buttons, int round
 void TestButtonClicked::BACK_TO_POSITION_1() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g || !Accepts(g->ButtonPlayer1Position, g->Round1, g->Player1Out, 1)) return;
-    // The list is read afresh at every step: a handler may shorten it.
-    for (size_t i = 0; i < g->ButtonPlayer1Position.size(); ++i) {
-        if (g->ButtonPlayer1Position[i].Get() != &gameObject()) continue;
-        if (StartsWith(store().GetString(keys::kGamemode), "Tutorial")) {
-            GameplayTutorial* tutorial = g->ScriptGameplayTutorial.Get();
-            if (i == 18) {
-                g->BackToPosition1(18);
-                if (tutorial) tutorial->PlayTutorial();
-            } else if (tutorial) {
-                tutorial->WrongMove();
-            }
-        } else {
-            g->BackToPosition1(static_cast<int>(i));
-        }
-    }
+    GoBack(*g, g->ButtonPlayer1Position, 1);
 }
 
 void TestButtonClicked::BACK_TO_POSITION_2() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g || !Accepts(g->ButtonPlayer2Position, g->Round2, g->Player2Out, 2)) return;
-    for (size_t i = 0; i < g->ButtonPlayer2Position.size(); ++i) {
-        if (g->ButtonPlayer2Position[i].Get() == &gameObject())
-            g->BackToPosition2(static_cast<int>(i));
+    GoBack(*g, g->ButtonPlayer2Position, 2);
+}
+
+void TestButtonClicked::GoBack(Gameplay& g, const std::vector<ObjectRef>& buttons, int car) {
+    // The list is read afresh at every step: a handler may shorten it. The active mode says
+    // what the tap does; with none, the record's back to position (which reaches no mode).
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i].Get() != &gameObject()) continue;
+        if (RaceMode* mode = g.ActiveMode())
+            mode->BackToPositionTapped(g, car, static_cast<int>(i));
+        else if (car == 1)
+            g.BackToPosition1(static_cast<int>(i));
+        else
+            g.BackToPosition2(static_cast<int>(i));
     }
 }
 

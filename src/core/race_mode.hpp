@@ -13,7 +13,7 @@ namespace gr {
 class Gameplay;
 
 class RaceMode : public Component {
-public:
+  public:
     // The value of "Gamemode" that selects this mode ("Racing", "Tutorial", ...).
     virtual std::string_view ModeName() const = 0;
 
@@ -64,7 +64,20 @@ public:
     // True when this mode is the one the store names.
     bool IsActiveMode() const;
 
-protected:
+    // --- Hooks: what the record, the back-to-position markers and the track triggers ask of
+    // --- the mode. Each mode answers for itself; nothing below the modes knows one by name.
+    // Whether an exit of car n (1 or 2) from the track costs a shield unit on this device.
+    virtual bool ChargesShieldOnExit(int /*car*/) const { return false; }
+    // Whether an overshoot of car n across both finish lines shows the crossed-line notice on
+    // this device.
+    virtual bool ShowsCrossedPanel(int /*car*/) const { return true; }
+    // A tap on car n's back-to-position button of position `index`, once the marker has
+    // accepted it: by default the record's back to position of that car.
+    virtual void BackToPositionTapped(Gameplay& g, int car, int index);
+    // The record's restart handler: by default this mode's restart, run at once.
+    virtual void RestartFrom(Gameplay& /*g*/) { RESTART_THE_GAME(); }
+
+  protected:
     // At start: the mode named by "Gamemode" sets its race up; every other mode removes what
     // belongs to it alone and then its own component.
     void Start() override;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/gameplay.hpp"
-#include "core/race_rules.hpp"
+#include "core/race_mode.hpp"
 #include "core/touch_camera.hpp"
 #include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
@@ -127,19 +127,12 @@ inline constexpr float kGuardMargin = 0.00025f;
 
 template <class Self>
 void TrackTrigger<Self>::ShieldCost() {
-    // An exit costs a shield unit only on the device whose player drives the car: car 1 in the
-    // solo race and, online, on the room creator; car 2 online on the other device. The local
-    // duel and the tutorial are free.
+    // An exit costs a shield unit only on the device whose player drives the car; the active
+    // mode says which (none: no charge).
+    Gameplay* g = Record();
+    RaceMode* mode = g ? g->ActiveMode() : nullptr;
+    if (!mode || !mode->ChargesShieldOnExit(Self::kPlayer)) return;
     ValueStore& store = this->store();
-    const std::string mode = store.GetString(keys::kGamemode);
-    bool charge;
-    if (Self::kPlayer == 1) {
-        charge = !StartsWith(mode, "Local") && !StartsWith(mode, "Tutorial");
-        if (mode == "OnlineDual") charge = store.GetInt(keys::kIsRoomCreator) == 1;
-    } else {
-        charge = mode == "OnlineDual" && store.GetInt(keys::kIsRoomCreator) != 1;
-    }
-    if (!charge) return;
     const int n = SelectedVehicle(store, this->log());
     if (n == 0) return;  // refused: no such vehicle (logged)
     const std::string key = VehicleKey(n, keys::kShieldLevel);
@@ -158,13 +151,10 @@ void TrackTrigger<Self>::ExitReport() {
 
 template <class Self>
 bool TrackTrigger<Self>::ShowsCrossedPanel() {
-    const std::string mode = this->store().GetString(keys::kGamemode);
-    const int creator = this->store().GetInt(keys::kIsRoomCreator);
-    if (Self::kPlayer == 1) {
-        if (StartsWith(mode, "Tutorial")) return false;
-        return mode != "OnlineDual" || creator == 1;
-    }
-    return mode != "OnlineDual" || creator == 0;
+    // The notice shows where that car's player sees it; the active mode says where (none: here).
+    Gameplay* g = Record();
+    RaceMode* mode = g ? g->ActiveMode() : nullptr;
+    return !mode || mode->ShowsCrossedPanel(Self::kPlayer);
 }
 
 template <class Self>

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/race_rules.hpp"
 #include "keys/key_table.hpp"
 #include "menus/first_run_defaults.hpp"
 #include "platform/device/device.hpp"

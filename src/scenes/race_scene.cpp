@@ -531,13 +531,13 @@ void Build::RaceCamera() {
     auto* trigger1 = g_->Player1Collider->GetComponent<TestTrack1>();
     trigger1->ScriptTouchCamera = touch_;
     g_->Player2Collider->GetComponent<TestTrack2>()->ScriptTouchCamera = touch_;
-    racing_->ScriptTestTrack1 = trigger1;
-    racing_->ScriptTouchCamera = touch_;
-    racing_->ScriptCameraFollow = follow_;
-    online_->ScriptTestTrack1 = trigger1;
-    online_->ScriptTestTrack2 = g_->Player2Collider->GetComponent<TestTrack2>();
-    online_->ScriptTouchCamera = touch_;
-    online_->ScriptCameraFollow = follow_;
+    // Every mode runs on the turn engine and reaches the same triggers and cameras.
+    for (TurnEngine* mode : std::initializer_list<TurnEngine*>{racing_, tutorial_, local_, online_}) {
+        mode->ScriptTestTrack1 = trigger1;
+        mode->ScriptTestTrack2 = g_->Player2Collider->GetComponent<TestTrack2>();
+        mode->ScriptTouchCamera = touch_;
+        mode->ScriptCameraFollow = follow_;
+    }
 }
 
 }  // namespace race_scene

@@ -669,11 +669,13 @@ TEST(RaceSceneLoad, LoadsHeadlessInEveryMode) {
         ASSERT_FALSE(g->ButtonPlayer1Position.empty());
         EXPECT_EQ(g->ButtonPlayer1Position[0].Get(), g->ButtonPlayer1Position0.Get());
         // Only the mode that "Gamemode" names stays.
-        const std::map<std::string, RaceMode*> modes = {
-            {"Racing", scripts->GetComponent<GameplayRacing>()},
-            {"Tutorial", scripts->GetComponent<GameplayTutorial>()},
-            {"LocalDual", scripts->GetComponent<GameplayLocalDual>()},
-            {"OnlineDual", scripts->GetComponent<GameplayOnlineDual>()}};
+        // By their own type names: a mode derives from another (the tutorial from the solo race,
+        // the online duel from the local duel).
+        const std::map<std::string, Component*> modes = {
+            {"Racing", scripts->GetComponentByTypeName("GameplayRacing")},
+            {"Tutorial", scripts->GetComponentByTypeName("GameplayTutorial")},
+            {"LocalDual", scripts->GetComponentByTypeName("GameplayLocalDual")},
+            {"OnlineDual", scripts->GetComponentByTypeName("GameplayOnlineDual")}};
         for (const auto& [name, script] : modes) EXPECT_EQ(script != nullptr, name == mode) << name;
         // Outside the online duel its objects are gone with its script.
         const bool online = std::string(mode) == "OnlineDual";

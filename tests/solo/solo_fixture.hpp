@@ -159,7 +159,9 @@ class SoloTest : public ::testing::Test {
     Gameplay& G() { return *Record(); }
     GameplayRacing* Racing() {
         GameObject* o = device.activeScene()->FindPath("TrackTemplate/Scripts");
-        return o ? o->GetComponent<GameplayRacing>() : nullptr;
+        // By its own type name: the tutorial is a solo race too.
+        return o ? static_cast<GameplayRacing*>(o->GetComponentByTypeName("GameplayRacing"))
+                 : nullptr;
     }
     TouchCamera& Cam() { return *device.activeScene()->FindComponent<TouchCamera>(); }
 

@@ -1,17 +1,14 @@
 #include "modes/online/gameplay_online_dual.hpp"
 
 #include "core/gameplay.hpp"
+#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
 
 void GameplayOnlineDual::Fields(FieldVisitor& v) {
-    RaceMode::Fields(v);
+    GameplayLocalDual::Fields(v);
 #define GR_REF(name) v(#name, static_cast<RefBase&>(name))
-    GR_REF(ScriptTestTrack1);
-    GR_REF(ScriptTestTrack2);
-    GR_REF(ScriptTouchCamera);
-    GR_REF(ScriptCameraFollow);
     GR_REF(ButtonRestartOnline);
     GR_REF(ButtonNextGame);
     GR_REF(ButtonChat);
@@ -23,6 +20,22 @@ void GameplayOnlineDual::Fields(FieldVisitor& v) {
     GR_REF(PanelLose);
     GR_REF(PanelChat);
 #undef GR_REF
+}
+
+void GameplayOnlineDual::RestartFrom(Gameplay& g) {
+    g.StartRoutine(RESTART_THE_GAME_ROUTINE(), "RESTART_THE_GAME");
+}
+
+bool GameplayOnlineDual::DrivesCarOne() const { return store().GetInt(keys::kIsRoomCreator) == 1; }
+
+bool GameplayOnlineDual::ChargesShieldOnExit(int car) const {
+    return car == 1 ? DrivesCarOne() : !DrivesCarOne();
+}
+
+bool GameplayOnlineDual::ShowsCrossedPanel(int car) const {
+    // An absent or odd room flag counts as the other device for car 2's notice, as it is read.
+    const int creator = store().GetInt(keys::kIsRoomCreator);
+    return car == 1 ? creator == 1 : creator == 0;
 }
 
 void GameplayOnlineDual::RemoveOwnObjects() {

@@ -68,6 +68,9 @@ class GameplayRacing : public Cloneable<GameplayRacing, TurnEngine> {
     virtual Routine ReplayOfPlayer4Race();
     virtual Routine ReplayOfPlayer5Race();
 
+    // An exit of car 1 costs a shield unit.
+    bool ChargesShieldOnExit(int car) const override { return car == 1; }
+
   protected:
     void SetUp() override;
     void RemoveOwnObjects() override {}
