@@ -14,7 +14,7 @@
 #include "platform/device/device.hpp"
 #include "platform/driver/driver.hpp"
 #include "scenes/registry.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr::trackgen {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr::trackgen {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/scene/math.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr {
 

@@ -23,7 +23,7 @@
 #include "platform/driver/driver.hpp"
 #include "scenes/race_scene.hpp"
 #include "scenes/registry.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "race_rules.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "race_rules.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr {
 namespace {

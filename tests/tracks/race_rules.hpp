@@ -3,7 +3,7 @@
 // border ("Out"), finish-line and guard-line contacts of each move's box, and the guard flag that
 // the triggers keep between moves.
 
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr::testing {
 

@@ -1,4 +1,4 @@
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 #include <gtest/gtest.h>
 

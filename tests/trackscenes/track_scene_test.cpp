@@ -12,7 +12,7 @@
 #include "platform/driver/driver.hpp"
 #include "platform/geom/shapes.hpp"
 #include "scenes/registry.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 namespace gr {
 namespace {

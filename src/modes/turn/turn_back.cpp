@@ -10,6 +10,7 @@
 #include "modes/turn/turn_engine.hpp"
 #include "platform/device/device.hpp"
 #include "platform/physics/physics.hpp"
+#include "track/move_rule.hpp"
 
 namespace gr {
 
@@ -75,7 +76,8 @@ void TurnEngine::BackToPosition(int n, int l) {
     if (car->finish != 1 && car->round > 1) {
         const Vec3 a = PositionOf(Entry(car->markers, l));
         const Vec3 b = PositionOf(Entry(car->markers, l - 1));
-        SetXY(car->destination, 2 * a.x - b.x, 2 * a.y - b.y);
+        const Vec2 p = ProjectedPoint(b.xy(), a.xy());
+        SetXY(car->destination, p.x, p.y);
         SetXY(car->anchor, PositionOf(car->destination));
         SetXY(car->sprite, a);
     }

@@ -12,6 +12,7 @@
 #include "modes/turn/scene_util.hpp"
 #include "platform/device/device.hpp"
 #include "platform/physics/physics.hpp"
+#include "track/move_rule.hpp"
 
 namespace gr {
 
@@ -112,10 +113,10 @@ void TurnEngine::TintHumanCar(HumanCar& car) {
 
 // ---- the move rule --------------------------------------------------------------------------
 
-Vec3 TurnEngine::ProjectedPoint(const HumanCar& car) {
+Vec3 TurnEngine::ProjectionOf(const HumanCar& car) {
     const Vec3 a = PositionOf(Entry(car.markers, car.round - 1));
     const Vec3 b = PositionOf(Entry(car.markers, car.round - 2));
-    return {2 * a.x - b.x, 2 * a.y - b.y, 0};
+    return Vec3(ProjectedPoint(b.xy(), a.xy()), 0);
 }
 
 void TurnEngine::ShowCandidates(const HumanCar& car, int from, int to, bool on) {
@@ -189,7 +190,7 @@ void TurnEngine::LayMarker(HumanCar& car) {
 }
 
 void TurnEngine::PlaceOnProjection(HumanCar& car) {
-    const Vec3 p = ProjectedPoint(car);
+    const Vec3 p = ProjectionOf(car);
     SetXY(car.destination, p);
     SetXY(car.anchor, p);
     SetXY(car.sprite, PositionOf(Entry(car.markers, car.round - 1)));
@@ -223,7 +224,7 @@ void TurnEngine::CameraToChoice(HumanCar& car) {
     if (car.round < 2 || car.finish == 1)
         SetXY(g->DestinationCamera1, PositionOf(car.destination));
     else
-        SetXY(g->DestinationCamera1, ProjectedPoint(car));
+        SetXY(g->DestinationCamera1, ProjectionOf(car));
 }
 
 void TurnEngine::RefreshCandidates(HumanCar& car) {
@@ -274,15 +275,16 @@ Routine TurnEngine::ArrivalOf(int n) {
     if (!box) co_return;
     if (car->round > 1) {
         box->SetEnabled(true);
+        // The box over the last move, from marker r-2 to marker r-1; its thickness is the
+        // scene's.
         const Vec3 b = PositionOf(Entry(car->markers, car->round - 2));
         const Vec3 a = PositionOf(Entry(car->markers, car->round - 1));
+        const OrientedBox laid = MoveSegmentBox(b.xy(), a.xy(), box->size.y);
         const Vec3 at = box_object->position();
-        box_object->SetPosition({(a.x + b.x) / 2, at.y, at.z});
-        box_object->SetPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, at.z});
-        const float dx = a.x - b.x, dy = a.y - b.y;
-        box->size.x = std::sqrt(dx * dx + dy * dy);
-        box_object->SetRotation(
-            HeadingFrom(car->destination.Get(), dx, dy, device().clock().deltaTime()));
+        box_object->SetPosition({laid.center.x, at.y, at.z});
+        box_object->SetPosition({laid.center.x, laid.center.y, at.z});
+        box->size.x = laid.size.x;
+        box_object->SetRotation(laid.rotation_deg);
     } else {
         box->SetEnabled(false);
     }

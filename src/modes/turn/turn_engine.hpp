@@ -123,8 +123,8 @@ class TurnEngine : public RaceMode {
     void ShowSelectedCounter();
 
     // --- The move rule ---
-    // The projected point 2 x M[r-1] - M[r-2] of a car with r markers placed.
-    static Vec3 ProjectedPoint(const HumanCar& car);
+    // The projected point 2 x M[r-1] - M[r-2] of a car with r markers placed (z 0).
+    static Vec3 ProjectionOf(const HumanCar& car);
     void ShowCandidates(const HumanCar& car, int from, int to, bool on);
     // Gate of the candidate handlers: false refuses the move, with a debug-log line.
     virtual bool MoveAllowed(int n, int k);

@@ -1,4 +1,4 @@
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -443,15 +443,6 @@ bool OnSurface(const TrackData& t, Vec2 p) {
         if (PointInPolygon(p, poly)) return true;
     }
     return false;
-}
-
-bool FollowsMoveRule(Vec2 prev, Vec2 cur, Vec2 next) {
-    const Vec2 projected = cur * 2.0f - prev;
-    return std::abs(next.x - projected.x) <= 1 && std::abs(next.y - projected.y) <= 1;
-}
-
-bool IsFirstMove(Vec2 start, Vec2 next) {
-    return next.x - start.x == 1 && std::abs(next.y - start.y) <= 1;
 }
 
 }  // namespace gr

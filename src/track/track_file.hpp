@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/geom/shapes.hpp"
+#include "track/move_rule.hpp"
 
 namespace gr {
 
@@ -99,11 +100,5 @@ MoveContacts ContactsOfMove(const TrackData& track, Vec2 from, Vec2 to);
 
 // True when p lies on the drawn surface.
 bool OnSurface(const TrackData& track, Vec2 p);
-
-// The move rule: `next` may follow `cur` (reached from `prev`) when it differs from the projected
-// point 2 * cur - prev by at most one grid step on each axis. From rest (`first` move) only the
-// three points one step along +x (dy -1, 0 or +1) are offered.
-bool FollowsMoveRule(Vec2 prev, Vec2 cur, Vec2 next);
-bool IsFirstMove(Vec2 start, Vec2 next);
 
 }  // namespace gr
