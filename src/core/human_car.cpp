@@ -17,56 +17,26 @@ void HumanCar::CopyTriggerFlags() {
     finish = trigger->FinishFlag();
 }
 
+// The record names car N's fields with N inside: Round1, Player1Out, ButtonPlayer1Pos5, ...
+#define GR_HUMAN_CAR(N)                                                                           \
+    HumanCar {                                                                                    \
+        N, g.Round##N, g.Player##N##Out, g.Player##N##Finish, g.NumberOfMoves##N,                 \
+            g.NumberOfAFK##N, g.PosSelected##N, g.Player##N, g.SpritePlayer##N, g.Destination##N, \
+            g.Player##N##Collider, g.SpriteWhite##N, g.DotPlayer##N##Pos,                         \
+            g.ButtonPlayer##N##Position0, g.AntiClick##N, g.Player##N##Pos,                       \
+            g.ButtonPlayer##N##Position, g.LinePlayer##N, g.ColorPlayer##N,                       \
+            {&g.ButtonPlayer##N##Pos1, &g.ButtonPlayer##N##Pos2, &g.ButtonPlayer##N##Pos3,        \
+             &g.ButtonPlayer##N##Pos4, &g.ButtonPlayer##N##Pos5, &g.ButtonPlayer##N##Pos6,        \
+             &g.ButtonPlayer##N##Pos7, &g.ButtonPlayer##N##Pos8, &g.ButtonPlayer##N##Pos9},       \
+            trigger                                                                               \
+    }
+
 std::optional<HumanCar> HumanCarOf(Gameplay& g, int n, TrackTriggerBase* trigger) {
-    if (n == 1)
-        return HumanCar{1,
-                        g.Round1,
-                        g.Player1Out,
-                        g.Player1Finish,
-                        g.NumberOfMoves1,
-                        g.NumberOfAFK1,
-                        g.PosSelected1,
-                        g.Player1,
-                        g.SpritePlayer1,
-                        g.Destination1,
-                        g.Player1Collider,
-                        g.SpriteWhite1,
-                        g.DotPlayer1Pos,
-                        g.ButtonPlayer1Position0,
-                        g.AntiClick1,
-                        g.Player1Pos,
-                        g.ButtonPlayer1Position,
-                        g.LinePlayer1,
-                        g.ColorPlayer1,
-                        {&g.ButtonPlayer1Pos1, &g.ButtonPlayer1Pos2, &g.ButtonPlayer1Pos3,
-                         &g.ButtonPlayer1Pos4, &g.ButtonPlayer1Pos5, &g.ButtonPlayer1Pos6,
-                         &g.ButtonPlayer1Pos7, &g.ButtonPlayer1Pos8, &g.ButtonPlayer1Pos9},
-                        trigger};
-    if (n == 2)
-        return HumanCar{2,
-                        g.Round2,
-                        g.Player2Out,
-                        g.Player2Finish,
-                        g.NumberOfMoves2,
-                        g.NumberOfAFK2,
-                        g.PosSelected2,
-                        g.Player2,
-                        g.SpritePlayer2,
-                        g.Destination2,
-                        g.Player2Collider,
-                        g.SpriteWhite2,
-                        g.DotPlayer2Pos,
-                        g.ButtonPlayer2Position0,
-                        g.AntiClick2,
-                        g.Player2Pos,
-                        g.ButtonPlayer2Position,
-                        g.LinePlayer2,
-                        g.ColorPlayer2,
-                        {&g.ButtonPlayer2Pos1, &g.ButtonPlayer2Pos2, &g.ButtonPlayer2Pos3,
-                         &g.ButtonPlayer2Pos4, &g.ButtonPlayer2Pos5, &g.ButtonPlayer2Pos6,
-                         &g.ButtonPlayer2Pos7, &g.ButtonPlayer2Pos8, &g.ButtonPlayer2Pos9},
-                        trigger};
+    if (n == 1) return GR_HUMAN_CAR(1);
+    if (n == 2) return GR_HUMAN_CAR(2);
     return std::nullopt;
 }
+
+#undef GR_HUMAN_CAR
 
 }  // namespace gr

@@ -15,18 +15,6 @@ namespace gr {
 
 using namespace turn;
 
-namespace {
-
-// The heading of a move: the rotation about z that faces along (dx, dy), reached from the
-// destination object's rotation by the frame's share of a full turn.
-float HeadingFrom(GameObject* destination, float dx, float dy, float dt) {
-    const float angle = std::atan2(dy, dx) * kRadToDeg;
-    const float from = destination ? destination->rotation() : 0.0f;
-    return SlerpAngleDeg(from, angle, dt * 360.0f);
-}
-
-}  // namespace
-
 // ---- candidate buttons ----------------------------------------------------------------------
 
 void GameplayRacing::UpdateButton() {

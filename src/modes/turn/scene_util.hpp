@@ -2,6 +2,7 @@
 // Small helpers of the race modes' files: null-safe showing, placing and tinting of scene
 // objects, and the marker arrays.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,14 @@ inline void SetEntry(std::vector<ObjectRef>& list, int k, GameObject* o) {
     if (k < 0) return;
     if (k >= static_cast<int>(list.size())) list.resize(static_cast<size_t>(k) + 1);
     list[static_cast<size_t>(k)] = o;
+}
+
+// The heading of a move: the rotation about z that faces along (dx, dy), reached from the
+// destination object's rotation by the frame's share of a full turn.
+inline float HeadingFrom(GameObject* destination, float dx, float dy, float dt) {
+    const float angle = std::atan2(dy, dx) * kRadToDeg;
+    const float from = destination ? destination->rotation() : 0.0f;
+    return SlerpAngleDeg(from, angle, dt * 360.0f);
 }
 
 }  // namespace gr::turn

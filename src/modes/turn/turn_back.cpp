@@ -51,13 +51,8 @@ void TurnEngine::BackToPosition(int n, int l) {
         if (GameObject* o = Entry(car->markers, g->i)) scene().Destroy(o);
         if (GameObject* o = Entry(car->back_buttons, g->i)) scene().Destroy(o);
     }
-    if (n == 1) {
-        ResizePlayer1Array(l + 1, l + 1);
-        ResizeButtonPlayer1Array(l + 1, l + 1);
-    } else {
-        ResizePlayer2Array(l + 1, l + 1);
-        ResizeButtonPlayer2Array(l + 1, l + 1);
-    }
+    ResizeMarkersOf(n, l + 1, l + 1);
+    ResizeBackButtonsOf(n, l + 1, l + 1);
     if (GameObject* sprite = car->sprite.Get()) {
         if (car->markers.size() > 1) {
             // Facing along the move that first brought the car to marker l.

@@ -18,18 +18,6 @@ namespace gr {
 
 using namespace turn;
 
-namespace {
-
-// The heading of a move: the rotation about z that faces along (dx, dy), reached from the
-// destination object's rotation by the frame's share of a full turn.
-float HeadingFrom(GameObject* destination, float dx, float dy, float dt) {
-    const float angle = std::atan2(dy, dx) * kRadToDeg;
-    const float from = destination ? destination->rotation() : 0.0f;
-    return SlerpAngleDeg(from, angle, dt * 360.0f);
-}
-
-}  // namespace
-
 TurnEngine::TurnEngine() {
     MapRoutine("IsMovementFinished1", &TurnEngine::IsMovementFinished1);
     MapRoutine("IsMovementFinished2", &TurnEngine::IsMovementFinished2);
@@ -367,26 +355,26 @@ void TurnEngine::ResizeButtonPlayer2Array(int new_size, int number_of_objects) {
         ResizeMarkers(g->ButtonPlayer2Position, new_size, number_of_objects);
 }
 
+void TurnEngine::ResizeMarkersOf(int n, int new_size, int number_of_objects) {
+    if (n == 1) ResizePlayer1Array(new_size, number_of_objects);
+    if (n == 2) ResizePlayer2Array(new_size, number_of_objects);
+}
+
+void TurnEngine::ResizeBackButtonsOf(int n, int new_size, int number_of_objects) {
+    if (n == 1) ResizeButtonPlayer1Array(new_size, number_of_objects);
+    if (n == 2) ResizeButtonPlayer2Array(new_size, number_of_objects);
+}
+
 void TurnEngine::KeepFreeMarkerEntry(int n) {
     auto car = Human(n);
     if (!car) return;
     auto last_filled = [](const std::vector<ObjectRef>& list) {
         return !list.empty() && list.back().Get() != nullptr;
     };
-    if (last_filled(car->markers)) {
-        const int size = static_cast<int>(car->markers.size());
-        if (n == 1)
-            ResizePlayer1Array(size + 1, size);
-        else
-            ResizePlayer2Array(size + 1, size);
-    }
-    if (last_filled(car->back_buttons)) {
-        const int size = static_cast<int>(car->back_buttons.size());
-        if (n == 1)
-            ResizeButtonPlayer1Array(size + 1, size);
-        else
-            ResizeButtonPlayer2Array(size + 1, size);
-    }
+    const int markers = static_cast<int>(car->markers.size());
+    if (last_filled(car->markers)) ResizeMarkersOf(n, markers + 1, markers);
+    const int buttons = static_cast<int>(car->back_buttons.size());
+    if (last_filled(car->back_buttons)) ResizeBackButtonsOf(n, buttons + 1, buttons);
 }
 
 }  // namespace gr

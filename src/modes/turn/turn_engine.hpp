@@ -194,6 +194,10 @@ class TurnEngine : public RaceMode {
 
     // --- Marker arrays ---
     void ResizeMarkers(std::vector<ObjectRef>& list, int new_size, int number_of_objects);
+    // Call the entry points ResizePlayer1Array / ResizePlayer2Array and
+    // ResizeButtonPlayer1Array / ResizeButtonPlayer2Array of car n.
+    void ResizeMarkersOf(int n, int new_size, int number_of_objects);
+    void ResizeBackButtonsOf(int n, int new_size, int number_of_objects);
     // Each marker array keeps one empty last entry for the next marker.
     void KeepFreeMarkerEntry(int n);
 
