@@ -1,6 +1,9 @@
-// A race scene: its load, one frame at rest, and one frame while a move is under way.
+// A race scene: its load, one frame at rest, and one frame while a move is under way, on the
+// smallest track ("Track1") and the largest ("Track23"): the benchmark's argument.
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 #include "core/gameplay.hpp"
 #include "platform/device/device.hpp"
@@ -16,8 +19,8 @@ struct Race {
         device.store().SetInt("VehicleNumber", 1);
         gr::RegisterGameScenes(device);
     }
-    void Load() {
-        device.LoadScene("Track1");
+    void Load(int level) {
+        device.LoadScene("Track" + std::to_string(level));
         device.Step();
         gameplay = device.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<gr::Gameplay>();
         device.Step();
@@ -26,21 +29,22 @@ struct Race {
 
 void BM_RaceSceneLoad(benchmark::State& state) {
     Race race;
+    const std::string track = "Track" + std::to_string(state.range(0));
     for (auto _ : state) {
-        race.device.LoadScene("Track1");
+        race.device.LoadScene(track);
         race.device.Step();  // the load happens in the first phase of this frame
     }
 }
-BENCHMARK(BM_RaceSceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaceSceneLoad)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(23);
 
 void BM_RaceFrameAtRest(benchmark::State& state) {
     Race race;
-    race.Load();
+    race.Load(static_cast<int>(state.range(0)));
     race.gameplay->START_THE_GAME();
     race.device.Step();
     for (auto _ : state) race.device.Step();
 }
-BENCHMARK(BM_RaceFrameAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameAtRest)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(23);
 
 void BM_RaceFrameDuringAMove(benchmark::State& state) {
     // Each iteration is the 20 frames that follow a move's tap: the car and the computer cars
@@ -49,7 +53,7 @@ void BM_RaceFrameDuringAMove(benchmark::State& state) {
     Race race;
     for (auto _ : state) {
         state.PauseTiming();
-        race.Load();
+        race.Load(static_cast<int>(state.range(0)));
         race.gameplay->START_THE_GAME();
         race.device.Step();
         race.gameplay->PLAY_1_2();
@@ -59,7 +63,7 @@ void BM_RaceFrameDuringAMove(benchmark::State& state) {
     // Reported per iteration: divide by kFrames for one frame.
     state.counters["frames"] = kFrames;
 }
-BENCHMARK(BM_RaceFrameDuringAMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrameDuringAMove)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(23);
 
 }  // namespace
 
