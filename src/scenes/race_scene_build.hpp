@@ -29,9 +29,10 @@ enum CanvasOrder : int {
     kHudOrder = 0,
     kStartOrder = 10,
     kNoticeOrder = 20,
-    kTutorialOrder = 25,
     kEndOrder = 30,
     kChatOrder = 35,
+    // Over the end screens, so that the lesson's closing steps are read before the medal.
+    kTutorialOrder = 38,
     kMenuOrder = 40,
     kFeedbackOrder = 50,
     kLoadingOrder = 100,

@@ -260,9 +260,12 @@ void Build::Tutorial() {
     // it can be tapped meanwhile.
     GameObject* panel = Stretch(canvas, "PanelTutorial");
     AddImage(panel, "rect", {0, 0, 0, 0.25f});
-    panel->AddComponent<Button>();  // bound to the tutorial's HIDE_TUTORIAL by the tutorial mode
+    panel->AddComponent<Button>()->onClick.push_back(
+        Bind(tutorial_, "HIDE_TUTORIAL", &GameplayTutorial::HIDE_TUTORIAL));
+    tutorial_->PanelTutorial = panel;
     AddImage(Ui(panel, "Box", {640, 130}, {1120, 190}), "panel", Style::kPanel, false);
     GameObject* texts = Ui(panel, "PanelTutorialTexts", {640, 145}, {1080, 150});
+    tutorial_->PanelTutorialTexts = texts;
     auto add = [&](const std::string& name, Words w) {
         Texts(texts, name, {0, 0}, {1080, 150}, w, 30)->SetActive(false);
     };

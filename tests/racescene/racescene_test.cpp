@@ -506,7 +506,7 @@ TEST(RaceSceneBindings, EveryBindingCallsTheHandlerItNames) {
     Scene& scene = *device.activeScene();
 
     // Controls whose handlers belong to scripts that bind them themselves.
-    const std::set<std::string> unbound_ok = {"ButtonRules", "PanelTutorial", "ButtonSend",
+    const std::set<std::string> unbound_ok = {"ButtonRules", "ButtonSend",
                                               "ButtonClose", "ButtonRateUs",  "ButtonContact",
                                               "ToggleSound", "ToggleMusic",   "ToggleGrid"};
     int checked = 0;
@@ -526,6 +526,10 @@ TEST(RaceSceneBindings, EveryBindingCallsTheHandlerItNames) {
             if (target->TypeName() == "TestButtonClicked") {
                 EXPECT_TRUE(binding.handler == "BACK_TO_POSITION_1" ||
                             binding.handler == "BACK_TO_POSITION_2");
+                continue;
+            }
+            if (target->TypeName() == "GameplayTutorial") {
+                EXPECT_EQ(binding.handler, "HIDE_TUTORIAL");  // the lesson panel, bound directly
                 continue;
             }
             ASSERT_EQ(target->TypeName(), "Gameplay");

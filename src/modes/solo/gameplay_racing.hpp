@@ -100,6 +100,8 @@ class GameplayRacing : public Cloneable<GameplayRacing, TurnEngine> {
     void UnlockNextLevel(int best) override;
     void ShowEndPanels() override;
     void GrantRewards() override;
+    // Within GrantRewards, before the save: a finished race is recorded in the store.
+    virtual void RecordFinishedRace();
 
     // The common end of a move and of a back-to-position: player 1's turn again, the next
     // round, car 1's trail redrawn, its next marker index, and the turn timer restarted.

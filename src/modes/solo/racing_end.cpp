@@ -131,8 +131,13 @@ void GameplayRacing::GrantRewards() {
     // The rewards are saved as soon as they are granted.
     s.SetInt(keys::kXP, s.GetInt(keys::kXP) + g->XP);
     s.SetInt(keys::kCoins, s.GetInt(keys::kCoins) + g->Coins);
-    if (g->Player1Finish == 1) s.SetInt(keys::kFinishTheGamePlayed, 1);
+    RecordFinishedRace();
     s.Save();
+}
+
+void GameplayRacing::RecordFinishedRace() {
+    Gameplay* g = ScriptGameplay.Get();
+    if (g && g->Player1Finish == 1) store().SetInt(keys::kFinishTheGamePlayed, 1);
 }
 
 void GameplayRacing::HIDE_GIANT_MEDALS() {
