@@ -1,6 +1,8 @@
 // The tutorial's lesson: the step counter, showing and dismissing the lesson texts, the step
 // table and its timed-action routine, and the capture of the hint's texts at load.
 
+#include <algorithm>
+
 #include "keys/key_table.hpp"
 #include "modes/turn/scene_util.hpp"
 #include "modes/tutorial/gameplay_tutorial.hpp"
@@ -80,13 +82,30 @@ void GameplayTutorial::MarkLessonDone(int need_to_load_garage) {
     s.SetInt(keys::kNeedToLoadGarage, need_to_load_garage);
 }
 
+namespace {
+
+// Explanations: dismissing one shows the next step at once.
+constexpr int kExplanations[] = {1, 2, 7, 8, 11, 13, 14, 15, 16, 17, 19, 20, 21, 23, 35, 36};
+// Requests for one move: the next step once that move has arrived.
+constexpr int kMoveRequests[] = {9, 10, 12, 18, 22, 24, 26, 27, 28, 29, 33};
+
+template <size_t N>
+bool In(const int (&steps)[N], int step) {
+    return std::ranges::find(steps, step) != std::end(steps);
+}
+
+}  // namespace
+
 void GameplayTutorial::ActOnStep(int step) {
+    if (In(kExplanations, step)) {
+        PlayTutorial();
+        return;
+    }
+    if (In(kMoveRequests, step)) {
+        StartTimedAction(0.0f, 2, 0);
+        return;
+    }
     switch (step) {
-        // Explanations: the next step at once.
-        case 1: case 2: case 7: case 8: case 11: case 13: case 14: case 15: case 16: case 17:
-        case 19: case 20: case 21: case 23: case 35: case 36:
-            PlayTutorial();
-            break;
         // Before the race: the rivals come in, the clock goes.
         case 3:
             StartTimedAction(2.0f, 1, 0);
@@ -103,11 +122,6 @@ void GameplayTutorial::ActOnStep(int step) {
         case 6:
             StartTimedAction(0.0f, 2, 0);
             START_THE_GAME();
-            break;
-        // Requests: the next step once the asked move has arrived.
-        case 9: case 10: case 12: case 18: case 22: case 24: case 26: case 27: case 28: case 29:
-        case 33:
-            StartTimedAction(0.0f, 2, 0);
             break;
         // Three moves on one's own (rounds 8 to 10, then 15 to 17).
         case 25:
