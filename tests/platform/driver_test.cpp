@@ -217,9 +217,16 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
     };
     const Case cases[] = {
         {"frobnicate 1", "unknown command: frobnicate"},
-        {"frames many", "usage: frames N (N >= 0)"},
-        {"frames -1", "usage: frames N (N >= 0)"},
-        {"seconds", "usage: seconds S (S >= 0)"},
+        {"frames many", "not a 32-bit integer: many"},
+        {"frames -1", "frames: -1 lies outside 0 .. 36000"},
+        {"frames 1000000000", "frames: 1000000000 lies outside 0 .. 36000"},
+        {"seconds", "usage: seconds S (0 <= S <= 600)"},
+        {"seconds 1e300", "seconds: 1e300 lies outside 0 .. 600"},
+        {"drag 0 0 1 1 1e7", "drag: 1e7 lies outside 0 .. 60"},
+        {"drag 0 1e9 1 1 1", "drag: 1e9 lies outside -100000 .. 100000"},
+        {"set-float K 1e300", "set-float: 1e300 lies outside -3.40282e+38 .. 3.40282e+38"},
+        {"expect-float K -1e39", "expect-float: -1e39 lies outside -3.40282e+38 .. 3.40282e+38"},
+        {"print-field \"Main Camera Camera orthographicSize", "usage: print-field NAME-OR-PATH COMPONENT FIELD"},
         {"set-int K 1.5", "not a 32-bit integer: 1.5"},
         {"set-int K 99999999999", "not a 32-bit integer: 99999999999"},
         {"set-float K abc", "not a number: abc"},
@@ -241,7 +248,7 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
         {"print-field Scripts", "usage: print-field NAME-OR-PATH COMPONENT FIELD"},
         {"drag 1 2 3", "usage: drag X1 Y1 X2 Y2 SECONDS"},
         {"drag 1 2 3 4 x", "not a number: x"},
-        {"pinch 1 2 0 4 1", "pinch: distances must be > 0 and SECONDS >= 0"},
+        {"pinch 1 2 0 4 1", "pinch: distances must be > 0"},
         {"load Nowhere", "no scene named Nowhere"},
         {"log now", "usage: log"},
     };
@@ -257,12 +264,32 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
     }
 }
 
-TEST_F(Scripts, NamesWithSpacesAreWholeArguments) {
-    const ScriptResult r =
-        Run("load Demo\nprint-position Main Camera\nexpect-active Main Camera 1\n");
+TEST_F(Scripts, MalformedLinesAreRefusedBeforeAnythingRuns) {
+    const ScriptResult r = Run("set-int Before 1\nframes 2\nframes 99999999\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_FALSE(device.store().HasKey("Before"));
+}
+
+TEST_F(Scripts, AByteOrderMarkStartingTheFileIsSkipped) {
+    const ScriptResult r = Run("\xEF\xBB\xBFset-int A 5\nexpect-int A 5\n");
     EXPECT_TRUE(r.ok) << r.line << ": " << r.error;
-    EXPECT_NE(out.str().find("Main Camera position = 1.5 1.5 -10\n"), std::string::npos)
-        << out.str();
+    // Only at the very start: anywhere else it is part of the line.
+    EXPECT_EQ(Run("log\n\xEF\xBB\xBFlog\n").line, 2);
+}
+
+TEST_F(Scripts, NamesWithSpacesAreWholeArguments) {
+    const ScriptResult r = Run(
+        "load Demo\nprint-position Main Camera\nexpect-active Main Camera 1\n"
+        "tap \"ButtonTap\"\nexpect-active \"Main Camera\" 1\n"
+        "print-field \"Main Camera\" Camera orthographicSize\n"
+        "expect-field \"Main Camera\" Camera enabled 1\n");
+    EXPECT_TRUE(r.ok) << r.line << ": " << r.error;
+    for (const char* want :
+         {"Main Camera position = 1.5 1.5 -10\n", "Main Camera Camera.orthographicSize = "}) {
+        EXPECT_NE(out.str().find(want), std::string::npos) << want << " in\n" << out.str();
+    }
+    EXPECT_EQ(device.store().GetInt("DemoTaps"), 1);
 }
 
 }  // namespace
