@@ -36,6 +36,18 @@ class DriverScene : public ::testing::Test {
             AddRect(s, canvas, "Plain", {500, 400}, {80, 80})->AddComponent<Image>();
             GameObject* caption = AddRect(s, &open->gameObject(), "Caption", {0, 0}, {80, 80});
             caption->AddComponent<Text>()->text = "Go";
+            // A button that a pan covers as soon as a finger is down, as a moving view would.
+            AddButton(s, canvas, "Runaway", {100, 600}, {80, 80}, hits);
+            GameObject* pan_cover = AddRect(s, canvas, "PanCover", {100, 600}, {200, 200});
+            pan_cover->AddComponent<Image>();
+            pan_cover->SetActive(false);
+            Probe* watch = rig.AddProbe(s.CreateObject("Watch"));
+            watch->log = nullptr;
+            watch->on_update = [this, pan_cover](Probe& p) {
+                const int n = p.device().input().touchCount();
+                touches_per_frame.push_back(n);
+                if (n > 0 && pan) pan_cover->SetActive(true);
+            };
             hits->count = 3;
             hits->value = 1.25f;
             hits->target = &open->gameObject();
@@ -46,7 +58,33 @@ class DriverScene : public ::testing::Test {
     Rig rig;
     Driver driver{rig.device};
     Probe* hits = nullptr;
+    std::vector<int> touches_per_frame;
+    bool pan = false;
 };
+
+TEST_F(DriverScene, ATapThatMissesItsControlFailsAndGesturesNeverRunTogether) {
+    pan = true;
+    EXPECT_EQ(driver.Tap("Runaway"),
+              std::optional<std::string>("Runaway did not get the tap: the release missed it"));
+    EXPECT_EQ(hits->count, 3);
+    pan = false;
+
+    // Two taps, a drag and a pinch in a row: each gesture is followed by a frame without
+    // touches, so that a touch reader (the race camera) never sees one finger jump.
+    touches_per_frame.clear();
+    EXPECT_EQ(driver.Tap("Open"), std::nullopt);
+    EXPECT_EQ(driver.Tap("Open"), std::nullopt);
+    driver.Drag({10, 20}, {110, 20}, 0.05);
+    driver.Pinch({640, 360}, 100, 300, 0.05);
+    EXPECT_EQ(hits->count, 5);
+    int gestures = 0;
+    for (size_t i = 1; i < touches_per_frame.size(); ++i) {
+        if (touches_per_frame[i] > 0 && touches_per_frame[i - 1] == 0) ++gestures;
+    }
+    EXPECT_EQ(touches_per_frame.back(), 0);
+    EXPECT_EQ(gestures + (touches_per_frame.front() > 0 ? 1 : 0), 4)
+        << ::testing::PrintToString(touches_per_frame);
+}
 
 TEST_F(DriverScene, TapFailsClearly) {
     struct Case {
