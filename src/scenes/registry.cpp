@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "keys/key_ranges.hpp"
 #include "platform/device/device.hpp"
 #include "scenes/demo_scene.hpp"
 #include "scenes/level_list_scene.hpp"
@@ -10,6 +11,8 @@
 namespace gr {
 
 void RegisterGameScenes(Device& device) {
+    // Stored ints are read within their key's range (a damaged save is clamped, not trusted).
+    InstallKeyRanges(device.store());
     device.RegisterScene("Demo", BuildDemoScene);
     // The plain level list stands in for the main menu until that is built.
     device.RegisterScene("MainMenu", BuildLevelListScene);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -554,7 +555,16 @@ const ValueStore::Value* ValueStore::Find(std::string_view key, ValueKind asked)
 
 int32_t ValueStore::GetInt(std::string_view key) const {
     const Value* value = Find(key, ValueKind::Int);
-    return value != nullptr ? std::get<int32_t>(*value) : 0;
+    if (value == nullptr) return 0;
+    const int32_t v = std::get<int32_t>(*value);
+    if (!int_ranges_) return v;
+    const std::optional<IntRange> range = int_ranges_(key);
+    if (!range || (v >= range->first && v <= range->second)) return v;
+    const int32_t clamped = std::clamp(v, range->first, range->second);
+    Log("store: key " + Quoted(key) + " holds " + std::to_string(v) + ", outside " +
+        std::to_string(range->first) + ".." + std::to_string(range->second) + "; read as " +
+        std::to_string(clamped));
+    return clamped;
 }
 
 float ValueStore::GetFloat(std::string_view key) const {
@@ -625,6 +635,10 @@ std::vector<std::string> ValueStore::Keys() const {
 bool ValueStore::IsDirty() const { return clear_all_ || !changed_.empty(); }
 
 bool ValueStore::Save() {
+    if (group_depth_ > 0) {
+        group_save_wanted_ = true;
+        return true;
+    }
     save_ran_ = true;
     if (!IsDirty()) return true;
     if (db_ && !WriteChanges()) return false;
@@ -683,6 +697,7 @@ bool ValueStore::WriteChanges() {
         if (rc != SQLITE_DONE) return fail("key " + Quoted(key));
     }
     if ((last_rc = StepOnce(db, commit_.get(), &error)) != SQLITE_DONE) return fail("commit");
+    ++commits_;
     // Copy the log into the main file at once, so that the main file alone (a backup that takes
     // only it, or a log lost after a kill) is never more than one save behind. A checkpoint that
     // another reader holds up is only incomplete: the log still holds the save.
@@ -703,7 +718,7 @@ void ValueStore::EndOfFrame(double now_seconds) {
     }
     // A clock that went back (a new device clock) restarts the wait rather than blocking it.
     if (now_seconds < last_save_time_) last_save_time_ = now_seconds;
-    if (IsDirty() && now_seconds - last_save_time_ >= kAutosaveInterval) {
+    if (group_depth_ == 0 && IsDirty() && now_seconds - last_save_time_ >= kAutosaveInterval) {
         Save();
         save_ran_ = false;
         last_save_time_ = now_seconds;

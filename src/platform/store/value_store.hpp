@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -77,6 +78,13 @@ class ValueStore {
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
 
+    // The range an int key's readers may rely on, if it has one. The game gives its key table's
+    // ranges; a stored value outside its key's range (a damaged or edited file) is clamped by
+    // GetInt, with a debug-log line, and left as it is in the store until the game writes it.
+    using IntRange = std::pair<int32_t, int32_t>;
+    using IntRanges = std::function<std::optional<IntRange>(std::string_view key)>;
+    void SetIntRanges(IntRanges ranges) { int_ranges_ = std::move(ranges); }
+
     // A set replaces the key's kind. Setting the value a key already holds (same kind, same
     // bits) changes nothing and does not make the store dirty.
     void SetInt(std::string_view key, int32_t value);
@@ -97,6 +105,25 @@ class ValueStore {
     bool Save();
     // Changed since the last successful save.
     bool IsDirty() const;
+    // Saves that wrote to the file (for inspection and tests).
+    uint64_t Commits() const { return commits_; }
+
+    // Groups everything one event grants into one transaction: while a group is alive, Save()
+    // only notes that a save is wanted and the autosave waits; the outermost group's end saves
+    // once. So a kill can never keep one part of a grant (a medal) and lose another (the XP).
+    class SaveGroup {
+      public:
+        explicit SaveGroup(ValueStore& store) : store_(store) { ++store_.group_depth_; }
+        ~SaveGroup() {
+            if (--store_.group_depth_ == 0 && std::exchange(store_.group_save_wanted_, false))
+                store_.Save();
+        }
+        SaveGroup(const SaveGroup&) = delete;
+        SaveGroup& operator=(const SaveGroup&) = delete;
+
+      private:
+        ValueStore& store_;
+    };
 
     // Autosave, called once at the end of every frame with the device's clock in seconds: saves
     // when the store is dirty and no save (explicit, automatic, successful or not) has run for
@@ -150,6 +177,7 @@ class ValueStore {
 
     std::string path_;
     StoreLog log_;
+    IntRanges int_ranges_;
     std::string notice_;
 
     std::map<std::string, Value, std::less<>> entries_;
@@ -158,6 +186,9 @@ class ValueStore {
     // DeleteAll ran since the last successful save: the next save empties the table first.
     bool clear_all_ = false;
 
+    int group_depth_ = 0;
+    bool group_save_wanted_ = false;
+    uint64_t commits_ = 0;
     // A save found the file locked by another program; the player has been told.
     bool locked_notice_ = false;
     double last_save_time_ = 0.0;
