@@ -24,6 +24,20 @@ namespace fs = std::filesystem;
 constexpr int kKeys = 150;
 constexpr int kTexts = 20;
 
+// Runs `child` in a forked process and kills it with SIGKILL after `delay`; fails the test when
+// the child ended by itself first.
+template <class Child>
+void KillAfter(std::chrono::microseconds delay, Child child) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) child();
+    std::this_thread::sleep_for(delay);
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped before it was killed";
+}
+
 // Runs in the child: continues from the generation on disk and writes newer ones until killed.
 // Gives up by itself after a while so that a lost parent leaves nothing running.
 [[noreturn]] void RunWriter(const std::string& path) {
@@ -57,14 +71,8 @@ TEST(ValueStoreKill, AKilledWriterLeavesOneWholeGeneration) {
     int32_t last = 0;
     for (int round = 0; round < 15; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) RunWriter(path);
-        std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms(rng)));
-        ASSERT_EQ(kill(pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped before it was killed";
+        KillAfter(std::chrono::milliseconds(delay_ms(rng)), [&] { RunWriter(path); });
+        if (HasFatalFailure()) return;
 
         {
             RawDb raw(path);
@@ -141,18 +149,12 @@ TEST(ValueStoreKill, KilledPlayLosesAtMostASecondAndNoRaceEvenWithoutItsLog) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
+        KillAfter(std::chrono::microseconds(delay_us(rng)), [&] {
             close(fds[0]);
             RunPlayer(path, fds[1]);
-        }
+        });
         close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(rng)));
-        ASSERT_EQ(kill(pid, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the player stopped before it was killed";
+        if (HasFatalFailure()) return;
         PlayReport last{0, 0}, r;
         while (read(fds[0], &r, sizeof r) == sizeof r) last = r;
         close(fds[0]);

@@ -109,28 +109,27 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& cmd) 
         cmd.words.push_back(std::move(w));
         return std::nullopt;
     };
-    auto number = [&](std::string_view usage, double lo, double hi) -> std::optional<std::string> {
+    // A number within [lo, hi]; `whole`: a 32-bit integer.
+    auto value = [&](std::string_view usage, double lo, double hi,
+                     bool whole) -> std::optional<std::string> {
         std::string w;
         if (!args.Word(w)) return "usage: " + std::string(usage);
         double v;
-        if (!ParseDouble(w, v)) return "not a number: " + w;
+        int32_t i;
+        if (whole && !ParseInt(w, i)) return "not a 32-bit integer: " + w;
+        if (whole) v = i;
+        if (!whole && !ParseDouble(w, v)) return "not a number: " + w;
         if (v < lo || v > hi) {
             return c + ": " + w + " lies outside " + NumberText(lo) + " .. " + NumberText(hi);
         }
         cmd.numbers.push_back(v);
         return std::nullopt;
     };
-    auto integer = [&](std::string_view usage, int32_t lo, int32_t hi) -> std::optional<std::string> {
-        std::string w;
-        if (!args.Word(w)) return "usage: " + std::string(usage);
-        int32_t v;
-        if (!ParseInt(w, v)) return "not a 32-bit integer: " + w;
-        if (v < lo || v > hi) {
-            return c + ": " + w + " lies outside " + std::to_string(lo) + " .. " +
-                   std::to_string(hi);
-        }
-        cmd.numbers.push_back(v);
-        return std::nullopt;
+    auto number = [&](std::string_view usage, double lo, double hi) {
+        return value(usage, lo, hi, false);
+    };
+    auto integer = [&](std::string_view usage, int32_t lo, int32_t hi) {
+        return value(usage, lo, hi, true);
     };
     auto end = [&](std::string usage) -> std::optional<std::string> {
         if (!args.Done()) return "usage: " + usage;
