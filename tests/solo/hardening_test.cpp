@@ -98,3 +98,26 @@ TEST_F(RaceHardening, TheTurnTimerIsExactly1800FramesFromAnyStart) {
 
 }  // namespace
 }  // namespace gr::testing
+
+namespace gr::testing {
+namespace {
+
+// The race's destination marker destroyed mid-race: the race goes on, and each call that needed
+// it says so in the debug log instead of placing things silently at the origin.
+TEST_F(RaceHardening, ALostDestinationMarkerIsLoggedAtEachUse) {
+    FreshPlayer();
+    StartTrack(1);
+    device.activeScene()->Destroy(G().Destination1.Get());
+    driver.Frames(1);
+    device.log().Clear();
+    TapCandidate(2);
+    driver.Frames(10);
+    const int lines =
+        device.log().Count("call through an empty reference to Cars/Destination1 skipped");
+    EXPECT_GE(lines, 1);
+    EXPECT_EQ(static_cast<size_t>(lines), device.log().lines().size())
+        << "nothing else went wrong";
+}
+
+}  // namespace
+}  // namespace gr::testing
