@@ -15,6 +15,7 @@ for arg in "$@"; do
     *) targets+=("$arg") ;;
   esac
 done
+scripts/setup.sh
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j 6
 if [ ${#targets[@]} -eq 0 ]; then
