@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/geom/shapes.hpp"
-#include "scenes/track_file.hpp"
+#include "track/track_file.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
