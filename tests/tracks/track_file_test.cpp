@@ -37,6 +37,16 @@ TEST(TrackFile, MissingFileIsRefusedWithItsName) {
     EXPECT_NE(std::get<TrackError>(r).message.find("Track99.json"), std::string::npos);
 }
 
+// n points on a circle of radius 10 around the origin.
+json Circle(size_t n) {
+    json pts = json::array();
+    for (size_t i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
+        pts.push_back({std::round(1000 * std::cos(a)) / 100, std::round(1000 * std::sin(a)) / 100});
+    }
+    return pts;
+}
+
 struct Broken {
     std::string field;  // the field the message must name ("" for the whole file)
     std::string what;   // a piece of the message
@@ -118,6 +128,19 @@ TEST(TrackFile, RefusesBrokenFilesNamingTheField) {
         {"decorations.runoff[0]", "at least 3 points",
          [](json& j) { j["decorations"]["runoff"][0] = json::array(); }},
         {"", "must hold a JSON object", [](json& j) { j = json::array(); }},
+        // Tracks too large to triangulate, draw and test contacts against in good time.
+        {"surface[0]", "more than 256 points", [](json& j) { j["surface"][0] = Circle(100000); }},
+        {"", "points, more than 20000",
+         [](json& j) {
+             // 999 x 999 cells would be a million quads; a few thousand already pass the limit.
+             for (int y = 0; y < 80; ++y)
+                 for (int x = 0; x < 80; ++x)
+                     j["surface"].push_back({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}});
+         }},
+        {"surface", "more than 256 units",
+         [](json& j) {
+             j["surface"].push_back({{0, 0}, {999, 0}, {999, 999}});
+         }},
     };
     for (const auto& c : cases) {
         json j = good;
@@ -168,46 +191,8 @@ TEST(TrackFile, RefusesJsonTextErrorsNamingTheField) {
     }
 }
 
-// Tracks too large to triangulate, draw and test contacts against in good time are refused at
-// load; the largest allowed still loads quickly.
-TEST(TrackFile, RefusesTracksPastTheSizeLimits) {
-    const json good = json::parse(ReadTrack1());
-    auto circle = [](size_t n, float r) {
-        json pts = json::array();
-        for (size_t i = 0; i < n; ++i) {
-            const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
-            pts.push_back({std::round(r * std::cos(a) * 100) / 100, std::round(r * std::sin(a) * 100) / 100});
-        }
-        return pts;
-    };
-    struct Case {
-        std::string field, what;
-        std::function<void(json&)> damage;
-    };
-    const std::vector<Case> cases = {
-        {"surface[0]", "more than 256 points",
-         [&](json& j) { j["surface"][0] = circle(100000, 10); }},
-        {"", "points, more than 20000",
-         [](json& j) {
-             // 999 x 999 cells would be a million quads; a few thousand already pass the limit.
-             for (int y = 0; y < 80; ++y)
-                 for (int x = 0; x < 80; ++x)
-                     j["surface"].push_back({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}});
-         }},
-        {"surface", "more than 256 units",
-         [](json& j) {
-             j["surface"].push_back({{0, 0}, {999, 0}, {999, 999}});
-         }},
-    };
-    for (const auto& c : cases) {
-        json j = good;
-        c.damage(j);
-        const TrackResult r = LoadTrackJson(j.dump(), "Track1.json");
-        ASSERT_TRUE(std::holds_alternative<TrackError>(r)) << c.what;
-        const TrackError& e = std::get<TrackError>(r);
-        EXPECT_EQ(e.field, c.field) << e.message;
-        EXPECT_NE(e.message.find(c.what), std::string::npos) << e.message;
-    }
+// A file past the size limit is refused before it is parsed.
+TEST(TrackFile, RefusesAFileLargerThanTheLimit) {
     const TrackResult huge = LoadTrackJson(std::string(kMaxTrackFileBytes + 1, ' '), "Track1.json");
     ASSERT_TRUE(std::holds_alternative<TrackError>(huge));
     EXPECT_NE(std::get<TrackError>(huge).message.find("larger than"), std::string::npos);
