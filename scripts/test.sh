@@ -9,3 +9,8 @@ for preset in default sanitize; do
   echo "== $preset tests"
   ctest --preset "$preset"
 done
+# CI also runs every fuzz target for a minute from its committed corpus (scripts/fuzz.sh).
+if [ "${CI:-}" = "true" ]; then
+  echo "== fuzz"
+  scripts/fuzz.sh 60
+fi

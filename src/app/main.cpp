@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/assets_dir.hpp"
 #include "app/options.hpp"
 #include "app/script_play.hpp"
 #include "platform/driver/script.hpp"
@@ -23,7 +24,7 @@ int RunHeadless(const gr::AppOptions& o) {
     d.seed = o.seed;
     d.echo_log = o.verbose;
     gr::Device device(d);
-    gr::RegisterGameScenes(device);
+    gr::RegisterGameScenes(device, o.assets);
     if (!device.store().Notice().empty()) std::cerr << device.store().Notice() << "\n";
     gr::ScriptHooks hooks;
 #ifdef GR_WITH_SDL
@@ -52,6 +53,11 @@ int main(int argc, char** argv) {
     if (o.version) {
         std::cout << "gridrally " << GR_VERSION << "\n";
         return 0;
+    }
+    o.assets = gr::FindAssetsDir(o.assets, error);
+    if (o.assets.empty()) {
+        std::cerr << "gridrally: " << error << "\n";
+        return 2;
     }
     if (o.headless) {
         if (o.script.empty()) {

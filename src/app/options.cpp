@@ -32,6 +32,8 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
         } else if (a == "--store") {
             if (!value(o.store_path)) return false;
             o.store_given = true;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return false;
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return false;
         } else if (a == "--frames" || a == "--seed") {

@@ -9,6 +9,7 @@ namespace gr {
 struct AppOptions {
     bool help = false, version = false, headless = false, verbose = false;
     std::string script, scene, store_path, screenshot;
+    std::string assets;  // the data folder; resolved by main before anything runs
     bool store_given = false;
     int frames = 0;
     uint64_t seed = 1;
@@ -21,6 +22,7 @@ inline constexpr const char* kUsage =
     "  --script F              play the automation script F in the window\n"
     "  --scene NAME            start in scene NAME\n"
     "  --store FILE            keep progress in FILE (headless: in memory by default)\n"
+    "  --assets DIR            read the game's data (DIR/tracks) from DIR\n"
     "  --seed N                seed of the random source\n"
     "  --screenshot F --frames N  render N frames and write the last one to the PNG file F\n"
     "  --verbose               print the debug log to stderr\n"

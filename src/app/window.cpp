@@ -41,7 +41,7 @@ int RunWindow(const AppOptions& o) {
     d.seed = o.seed;
     d.echo_log = o.verbose;
     Device device(d);
-    RegisterGameScenes(device);
+    RegisterGameScenes(device, o.assets);
     if (!device.store().Notice().empty())
         std::cerr << "gridrally: " << device.store().Notice() << "\n";
     if (d.store_path.empty() && !o.store_given && o.screenshot.empty() && o.script.empty())

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "keys/key_ranges.hpp"
 #include "platform/device/device.hpp"
 #include "scenes/demo_scene.hpp"
 #include "scenes/level_list_scene.hpp"
@@ -9,12 +10,16 @@
 
 namespace gr {
 
-void RegisterGameScenes(Device& device) {
+void RegisterGameScenes(Device& device) { RegisterGameScenes(device, GR_ASSETS_DIR); }
+
+void RegisterGameScenes(Device& device, const std::string& assets_dir) {
+    // Stored ints are read within their key's range (a damaged save is clamped, not trusted).
+    InstallKeyRanges(device.store());
     device.RegisterScene("Demo", BuildDemoScene);
     // The plain level list stands in for the main menu until that is built.
     device.RegisterScene("MainMenu", BuildLevelListScene);
     // "Track1" ... "Track24", each from its track file.
-    RegisterRaceScenes(device, std::string(GR_ASSETS_DIR) + "/tracks");
+    RegisterRaceScenes(device, assets_dir + "/tracks");
 }
 
 }  // namespace gr

@@ -1,10 +1,11 @@
 #include "track/track_file.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
 namespace gr {
@@ -20,6 +21,18 @@ struct BadField {
 
 [[noreturn]] void Fail(const std::string& field, const std::string& what) {
     throw BadField{field, what};
+}
+
+// The level number in a file name "...Track{g}" or "...Track{g}.json", without leading zeros;
+// empty when the name has no such form.
+std::string_view LevelInName(std::string_view name) {
+    if (name.ends_with(".json")) name.remove_suffix(5);
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
+    if (digits == name.size() || !name.substr(0, digits).ends_with("Track")) return {};
+    std::string_view number = name.substr(digits);
+    while (number.size() > 1 && number.front() == '0') number.remove_prefix(1);
+    return number;
 }
 
 std::string Join(const std::string& path, const std::string& key) {
@@ -97,9 +110,11 @@ Vec2 Point(const json& v, const std::string& path, bool whole) {
     return p;
 }
 
-std::vector<Vec2> Points(const json& v, const std::string& path, size_t min_count, bool whole) {
+std::vector<Vec2> Points(const json& v, const std::string& path, size_t min_count, bool whole,
+                         size_t max_count = kMaxTrackPoints) {
     Array(v, path);
     if (v.size() < min_count) Fail(path, "needs at least " + std::to_string(min_count) + " points");
+    if (v.size() > max_count) Fail(path, "holds more than " + std::to_string(max_count) + " points");
     std::vector<Vec2> out;
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) out.push_back(Point(v[i], Index(path, i), whole));
@@ -128,9 +143,12 @@ TrackLine LineField(const json& v, const std::string& path) {
 
 TrackColor ColorField(const json& v, const std::string& path) {
     const std::string s = String(v, path);
-    static const std::regex kHex("#[0-9a-fA-F]{6}");
-    if (!std::regex_match(s, kHex)) Fail(path, "must be a colour \"#rrggbb\"");
-    const unsigned long n = std::stoul(s.substr(1), nullptr, 16);
+    unsigned long n = 0;
+    const bool hex = s.size() == 7 && s[0] == '#' &&
+                     std::all_of(s.begin() + 1, s.end(),
+                                 [](unsigned char c) { return std::isxdigit(c) != 0; });
+    if (!hex) Fail(path, "must be a colour \"#rrggbb\"");
+    std::from_chars(s.data() + 1, s.data() + s.size(), n, 16);
     return {static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)};
 }
 
@@ -140,6 +158,32 @@ void CheckMoveRule(const std::vector<Vec2>& pts, Vec2 start, const std::string& 
         const bool ok =
             i == 1 ? IsFirstMove(pts[0], pts[1]) : FollowsMoveRule(pts[i - 2], pts[i - 1], pts[i]);
         if (!ok) Fail(Index(path, i), "breaks the move rule");
+    }
+}
+
+// The limits that keep loading, drawing and the race's contact tests fast: the number of points
+// in the whole file and the size of the surface.
+void CheckSize(const TrackData& t) {
+    size_t points = 0;
+    for (const auto& p : t.surface) points += p.size();
+    for (const auto& b : t.borders) points += b.points.size();
+    for (const auto& p : t.computer_paths) points += p.size();
+    for (const auto& k : t.decorations.kerbs) points += k.points.size();
+    for (const auto& r : t.decorations.runoff) points += r.size();
+    if (points > kMaxTrackPoints) {
+        Fail("", "holds " + std::to_string(points) + " points, more than " +
+                     std::to_string(kMaxTrackPoints));
+    }
+    float lo_x = INFINITY, hi_x = -INFINITY, lo_y = INFINITY, hi_y = -INFINITY;
+    for (const auto& poly : t.surface) {
+        for (Vec2 p : poly) {
+            lo_x = std::min(lo_x, p.x), hi_x = std::max(hi_x, p.x);
+            lo_y = std::min(lo_y, p.y), hi_y = std::max(hi_y, p.y);
+        }
+    }
+    if (hi_x - lo_x > kMaxTrackExtent || hi_y - lo_y > kMaxTrackExtent) {
+        Fail("surface", "spans more than " + std::to_string(static_cast<int>(kMaxTrackExtent)) +
+                            " units on an axis");
     }
 }
 
@@ -153,10 +197,10 @@ TrackData Parse(const json& root, std::string_view name) {
     }
     t.level = Int(Member(root, "", "level"), "level", 1, 999);
     // A file named Track{g}.json must hold level g.
-    static const std::regex kName(".*Track([0-9]+)(\\.json)?");
-    std::match_results<std::string_view::const_iterator> m;
-    if (std::regex_match(name.begin(), name.end(), m, kName) && std::stoi(m[1].str()) != t.level) {
-        Fail("level", "is " + std::to_string(t.level) + " but the file is for level " + m[1].str());
+    const std::string_view file_level = LevelInName(name);
+    if (!file_level.empty() && file_level != std::to_string(t.level)) {
+        Fail("level", "is " + std::to_string(t.level) + " but the file is for level " +
+                          std::string(file_level));
     }
     const json& names = Member(root, "", "name");
     t.name_en = String(Member(names, "name", "en"), "name.en");
@@ -171,7 +215,7 @@ TrackData Parse(const json& root, std::string_view name) {
     const json& surface = Array(Member(root, "", "surface"), "surface");
     if (surface.empty()) Fail("surface", "needs at least 1 polygon");
     for (size_t i = 0; i < surface.size(); ++i) {
-        t.surface.push_back(Points(surface[i], Index("surface", i), 3, false));
+        t.surface.push_back(Points(surface[i], Index("surface", i), 3, false, kMaxPolygonPoints));
     }
     const json& borders = Array(Member(root, "", "borders"), "borders");
     if (borders.empty()) Fail("borders", "needs at least 1 border");
@@ -234,7 +278,8 @@ TrackData Parse(const json& root, std::string_view name) {
     }
     const json& runoff = Array(Member(deco, "decorations", "runoff"), "decorations.runoff");
     for (size_t i = 0; i < runoff.size(); ++i) {
-        t.decorations.runoff.push_back(Points(runoff[i], Index("decorations.runoff", i), 3, false));
+        t.decorations.runoff.push_back(
+            Points(runoff[i], Index("decorations.runoff", i), 3, false, kMaxPolygonPoints));
     }
     const json& colors = Member(deco, "decorations", "colors");
     const std::string cp = "decorations.colors";
@@ -247,6 +292,7 @@ TrackData Parse(const json& root, std::string_view name) {
     d.kerb_alt = ColorField(Member(colors, cp, "kerb_alt"), Join(cp, "kerb_alt"));
     d.finish = ColorField(Member(colors, cp, "finish"), Join(cp, "finish"));
 
+    CheckSize(t);
     for (size_t i = 0; i < 5; ++i) {
         if (!OnSurface(t, t.starts[i])) Fail(Index("starts", i), "does not lie on the surface");
     }
@@ -321,18 +367,75 @@ void Line(std::string& out, const TrackLine& l) {
 }  // namespace
 
 TrackResult LoadTrackJson(std::string_view text, std::string_view name) {
+    const std::string file(name);
+    if (text.size() > kMaxTrackFileBytes) {
+        return TrackError{file + ": is larger than " + std::to_string(kMaxTrackFileBytes) +
+                              " bytes",
+                          ""};
+    }
+    // Where the parser is, so that a syntax error or a number out of range names its field.
+    struct Level {
+        bool array;
+        size_t index;
+        std::string key;
+    };
+    std::vector<Level> at;
+    auto track = [&at](int, json::parse_event_t event, json& parsed) {
+        using E = json::parse_event_t;
+        // A value ended: an array moves to its next element; an object waits for its next key.
+        auto next_element = [&at] {
+            if (at.empty()) return;
+            if (at.back().array) {
+                ++at.back().index;
+            } else {
+                at.back().key.clear();
+            }
+        };
+        switch (event) {
+            case E::object_start:
+                at.push_back({false, 0, {}});
+                break;
+            case E::array_start:
+                at.push_back({true, 0, {}});
+                break;
+            case E::key:
+                if (!at.empty() && parsed.is_string()) at.back().key = parsed.get<std::string>();
+                break;
+            case E::object_end:
+            case E::array_end:
+                if (!at.empty()) at.pop_back();
+                next_element();
+                break;
+            case E::value:
+                next_element();
+                break;
+        }
+        return true;
+    };
     json root;
     try {
-        root = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        return TrackError{std::string(name) + ": not valid JSON: " + e.what(), ""};
+        root = json::parse(text.begin(), text.end(), track);
+    } catch (const json::exception& e) {
+        std::string field;
+        for (const Level& l : at) {
+            if (!l.array && l.key.empty()) break;
+            field = l.array ? Index(field, l.index) : Join(field, l.key);
+        }
+        // The library's own "[json.exception.parse_error.101] " prefix says nothing to a reader.
+        std::string why = e.what();
+        if (why.starts_with("[json.exception.")) why.erase(0, why.find("] ") + 2);
+        std::string msg = file + ": ";
+        if (!field.empty()) msg += "field \"" + field + "\": ";
+        return TrackError{msg + "not valid JSON: " + why, field};
     }
     try {
         return Parse(root, name);
     } catch (const BadField& b) {
-        std::string msg = std::string(name) + ": ";
+        std::string msg = file + ": ";
         if (!b.field.empty()) msg += "field \"" + b.field + "\": ";
         return TrackError{msg + b.what, b.field};
+    } catch (const json::exception& e) {
+        return TrackError{file + ": cannot be read: " + e.what(), ""};
     }
 }
 

@@ -4,6 +4,7 @@
 // docs/tracks.md; the track tool (tools/) writes these files.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,15 @@
 namespace gr {
 
 constexpr int kTrackFormatVersion = 1;
+
+// Limits on what one track file may hold; the loader refuses anything larger with a message.
+constexpr size_t kMaxTrackFileBytes = 2 * 1024 * 1024;
+// Points in the whole file (surface, borders, computer cars, kerbs, run-off together).
+constexpr size_t kMaxTrackPoints = 20000;
+// Points in one polygon of the surface or of the run-off (each is triangulated for drawing).
+constexpr size_t kMaxPolygonPoints = 256;
+// Width and height of the surface, in grid steps.
+constexpr float kMaxTrackExtent = 256;
 
 // The finish line or the guard line: its collider, and the position of its scene object, which
 // is the reference point of the triggers' distance test (not necessarily on the line itself).

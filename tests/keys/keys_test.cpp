@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "keys/key_ranges.hpp"
 #include "keys/key_table.hpp"
 #include "menus/first_run_defaults.hpp"
 #include "platform/device/device.hpp"
@@ -400,6 +401,41 @@ TEST(Mailbox, ClearRemovesEveryOutboxAndInboxKeyAndNothingElse) {
     for (const KeyInfo& info : KeyTable())
         if (info.group == KeyGroup::Outbox || info.group == KeyGroup::Inbox) ++in_table;
     EXPECT_EQ(in_table, static_cast<int>(mailbox.size()));
+}
+
+}  // namespace
+}  // namespace gr
+
+namespace gr {
+namespace {
+
+// Stored ints are read within their key's range: a medal of -3 or 99 reads as 0 or 3, an
+// improvement level past 10 as 10, each with a log line; keys without a range and the stored
+// value itself are left alone.
+TEST(KeyRanges, ValuesOutsideTheirKeysRangeAreClampedWhenRead) {
+    Device device;
+    InstallKeyRanges(device.store());
+    ValueStore& s = device.store();
+    struct Case {
+        const char* key;
+        int32_t stored, read;
+    };
+    const Case cases[] = {
+        {"ScoreRacingDayLevel2", -3, 0},       {"ScoreRacingDayLevel2", 99, 3},
+        {"ScoreRacingDayLevel2", 2, 2},        {"Vehicle1AwardAmelioration", 2147483647, 10},
+        {"Vehicle1AwardAmelioration", -100, 0}, {"Coins", -5, 0},
+        {"Color7Bought", 4, 1},                {"OptionSoundVolume", -7, -7},
+        {"NotAGameKey", -7, -7},
+    };
+    for (const Case& c : cases) {
+        device.log().Clear();
+        s.SetInt(c.key, c.stored);
+        EXPECT_EQ(s.GetInt(c.key), c.read) << c.key << " " << c.stored;
+        EXPECT_EQ(device.log().Contains("outside"), c.stored != c.read) << c.key;
+    }
+    s.SetInt("XP", 2147483600);
+    AddToInt(s, "XP", 1000);
+    EXPECT_EQ(s.GetInt("XP"), 2147483647);
 }
 
 }  // namespace

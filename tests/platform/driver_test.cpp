@@ -36,6 +36,18 @@ class DriverScene : public ::testing::Test {
             AddRect(s, canvas, "Plain", {500, 400}, {80, 80})->AddComponent<Image>();
             GameObject* caption = AddRect(s, &open->gameObject(), "Caption", {0, 0}, {80, 80});
             caption->AddComponent<Text>()->text = "Go";
+            // A button that a pan covers as soon as a finger is down, as a moving view would.
+            AddButton(s, canvas, "Runaway", {100, 600}, {80, 80}, hits);
+            GameObject* pan_cover = AddRect(s, canvas, "PanCover", {100, 600}, {200, 200});
+            pan_cover->AddComponent<Image>();
+            pan_cover->SetActive(false);
+            Probe* watch = rig.AddProbe(s.CreateObject("Watch"));
+            watch->log = nullptr;
+            watch->on_update = [this, pan_cover](Probe& p) {
+                const int n = p.device().input().touchCount();
+                touches_per_frame.push_back(n);
+                if (n > 0 && pan) pan_cover->SetActive(true);
+            };
             hits->count = 3;
             hits->value = 1.25f;
             hits->target = &open->gameObject();
@@ -46,7 +58,33 @@ class DriverScene : public ::testing::Test {
     Rig rig;
     Driver driver{rig.device};
     Probe* hits = nullptr;
+    std::vector<int> touches_per_frame;
+    bool pan = false;
 };
+
+TEST_F(DriverScene, ATapThatMissesItsControlFailsAndGesturesNeverRunTogether) {
+    pan = true;
+    EXPECT_EQ(driver.Tap("Runaway"),
+              std::optional<std::string>("Runaway did not get the tap: the release missed it"));
+    EXPECT_EQ(hits->count, 3);
+    pan = false;
+
+    // Two taps, a drag and a pinch in a row: each gesture is followed by a frame without
+    // touches, so that a touch reader (the race camera) never sees one finger jump.
+    touches_per_frame.clear();
+    EXPECT_EQ(driver.Tap("Open"), std::nullopt);
+    EXPECT_EQ(driver.Tap("Open"), std::nullopt);
+    driver.Drag({10, 20}, {110, 20}, 0.05);
+    driver.Pinch({640, 360}, 100, 300, 0.05);
+    EXPECT_EQ(hits->count, 5);
+    int gestures = 0;
+    for (size_t i = 1; i < touches_per_frame.size(); ++i) {
+        if (touches_per_frame[i] > 0 && touches_per_frame[i - 1] == 0) ++gestures;
+    }
+    EXPECT_EQ(touches_per_frame.back(), 0);
+    EXPECT_EQ(gestures + (touches_per_frame.front() > 0 ? 1 : 0), 4)
+        << ::testing::PrintToString(touches_per_frame);
+}
 
 TEST_F(DriverScene, TapFailsClearly) {
     struct Case {
@@ -217,9 +255,16 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
     };
     const Case cases[] = {
         {"frobnicate 1", "unknown command: frobnicate"},
-        {"frames many", "usage: frames N (N >= 0)"},
-        {"frames -1", "usage: frames N (N >= 0)"},
-        {"seconds", "usage: seconds S (S >= 0)"},
+        {"frames many", "not a 32-bit integer: many"},
+        {"frames -1", "frames: -1 lies outside 0 .. 36000"},
+        {"frames 1000000000", "frames: 1000000000 lies outside 0 .. 36000"},
+        {"seconds", "usage: seconds S (0 <= S <= 600)"},
+        {"seconds 1e300", "seconds: 1e300 lies outside 0 .. 600"},
+        {"drag 0 0 1 1 1e7", "drag: 1e7 lies outside 0 .. 60"},
+        {"drag 0 1e9 1 1 1", "drag: 1e9 lies outside -100000 .. 100000"},
+        {"set-float K 1e300", "set-float: 1e300 lies outside -3.40282e+38 .. 3.40282e+38"},
+        {"expect-float K -1e39", "expect-float: -1e39 lies outside -3.40282e+38 .. 3.40282e+38"},
+        {"print-field \"Main Camera Camera orthographicSize", "usage: print-field NAME-OR-PATH COMPONENT FIELD"},
         {"set-int K 1.5", "not a 32-bit integer: 1.5"},
         {"set-int K 99999999999", "not a 32-bit integer: 99999999999"},
         {"set-float K abc", "not a number: abc"},
@@ -241,7 +286,7 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
         {"print-field Scripts", "usage: print-field NAME-OR-PATH COMPONENT FIELD"},
         {"drag 1 2 3", "usage: drag X1 Y1 X2 Y2 SECONDS"},
         {"drag 1 2 3 4 x", "not a number: x"},
-        {"pinch 1 2 0 4 1", "pinch: distances must be > 0 and SECONDS >= 0"},
+        {"pinch 1 2 0 4 1", "pinch: distances must be > 0"},
         {"load Nowhere", "no scene named Nowhere"},
         {"log now", "usage: log"},
     };
@@ -257,12 +302,32 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
     }
 }
 
-TEST_F(Scripts, NamesWithSpacesAreWholeArguments) {
-    const ScriptResult r =
-        Run("load Demo\nprint-position Main Camera\nexpect-active Main Camera 1\n");
+TEST_F(Scripts, MalformedLinesAreRefusedBeforeAnythingRuns) {
+    const ScriptResult r = Run("set-int Before 1\nframes 2\nframes 99999999\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.line, 3);
+    EXPECT_FALSE(device.store().HasKey("Before"));
+}
+
+TEST_F(Scripts, AByteOrderMarkStartingTheFileIsSkipped) {
+    const ScriptResult r = Run("\xEF\xBB\xBFset-int A 5\nexpect-int A 5\n");
     EXPECT_TRUE(r.ok) << r.line << ": " << r.error;
-    EXPECT_NE(out.str().find("Main Camera position = 1.5 1.5 -10\n"), std::string::npos)
-        << out.str();
+    // Only at the very start: anywhere else it is part of the line.
+    EXPECT_EQ(Run("log\n\xEF\xBB\xBFlog\n").line, 2);
+}
+
+TEST_F(Scripts, NamesWithSpacesAreWholeArguments) {
+    const ScriptResult r = Run(
+        "load Demo\nprint-position Main Camera\nexpect-active Main Camera 1\n"
+        "tap \"ButtonTap\"\nexpect-active \"Main Camera\" 1\n"
+        "print-field \"Main Camera\" Camera orthographicSize\n"
+        "expect-field \"Main Camera\" Camera enabled 1\n");
+    EXPECT_TRUE(r.ok) << r.line << ": " << r.error;
+    for (const char* want :
+         {"Main Camera position = 1.5 1.5 -10\n", "Main Camera Camera.orthographicSize = "}) {
+        EXPECT_NE(out.str().find(want), std::string::npos) << want << " in\n" << out.str();
+    }
+    EXPECT_EQ(device.store().GetInt("DemoTaps"), 1);
 }
 
 }  // namespace

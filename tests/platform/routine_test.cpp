@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine_fixture.hpp"
 
 namespace gr::testing {
@@ -278,6 +281,56 @@ TEST_F(Routines, StartOnAnInactiveComponentIsRefused) {
     EXPECT_FALSE(h.Running());
     EXPECT_TRUE(rig.log.empty());
     EXPECT_TRUE(rig.device.log().Contains("cannot start routine"));
+}
+
+// Throws after `waits` next-frame waits; `then` runs first when given (a waiter's wait).
+Routine Thrower(Log* log, int waits, std::string name, RoutineHandle then = {}) {
+    if (!then.empty()) co_await then;
+    for (int i = 0; i < waits; ++i) co_await NextFrame{};
+    log->push_back(name + " throws");
+    throw std::runtime_error("boom in " + name);
+}
+
+// An exception thrown by a routine stops that routine, with one log line naming it and its
+// component, and never leaves the frame: at its start, in the routine phase, and in a waiter
+// resumed by another routine's last step.
+TEST_F(Routines, AnExceptionStopsOnlyItsRoutineAndTheFrameCompletes) {
+    host->log = &rig.log;
+    RoutineHandle first = host->StartRoutine(Thrower(&rig.log, 0, "first"), "first");
+    EXPECT_FALSE(first.Running());
+    RoutineHandle later = host->StartRoutine(Thrower(&rig.log, 1, "later"), "later");
+    RoutineHandle target = Start("target", {Wait::Next});
+    host->StartRoutine(Thrower(&rig.log, 0, "waiter", target), "waiter");
+    Start("eof", {Wait::EndOfFrame, Wait::Next});
+    Take();
+    rig.device.Step();
+    const Log frame = Take();
+    for (const char* want : {"later throws", "target 1 @2", "waiter throws", "LateUpdate Host",
+                             "eof 1 @2"}) {
+        EXPECT_NE(std::find(frame.begin(), frame.end(), want), frame.end())
+            << want << " in " << ::testing::PrintToString(frame);
+    }
+    EXPECT_FALSE(later.Running());
+    for (const char* name : {"first", "later", "waiter"}) {
+        EXPECT_EQ(rig.device.log().Count(std::string("routine ") + name +
+                                         " on Host.Probe stopped by an exception: boom in " + name),
+                  1);
+    }
+    rig.device.Step();
+    EXPECT_EQ(Take(), (Log{"Update Host", "eof 2 @3", "LateUpdate Host"}));
+}
+
+TEST(RoutineErrors, TestsCanMakeThemFatalOnceTheFrameHasRun) {
+    DeviceOptions o;
+    o.routine_errors_fatal = true;
+    Rig rig(o);
+    Probe* host = nullptr;
+    rig.Load([&](Scene& s) { host = rig.AddProbe(s.CreateObject("Host")); });
+    host->StartRoutine(Thrower(&rig.log, 1, "r"), "r");
+    rig.log.clear();
+    EXPECT_THROW(rig.device.Step(), std::runtime_error);
+    EXPECT_EQ(rig.log.back(), "LateUpdate Host");
+    EXPECT_NO_THROW(rig.device.Step());
 }
 
 }  // namespace

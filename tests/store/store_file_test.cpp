@@ -2,9 +2,14 @@
 // atomic and retried saves, the autosave timer, and files that cannot be used.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -266,7 +271,14 @@ TEST(ValueStoreFile, RowsOfUnknownKindOrBadValueAreSkippedAndKept) {
     }
     LogLines log;
     auto store = ValueStore::Open(path, log.Sink());
-    EXPECT_TRUE(store->Notice().empty());
+    // Values the game cannot hold are named to the player; rows of kinds it does not know (a
+    // later version's) are only logged.
+    for (const char* key : {"KindAsText", "FromTheFuture"}) {
+        EXPECT_EQ(store->Notice().find(key), std::string::npos) << store->Notice();
+    }
+    for (const char* key : {"IntHoldingText", "TooBig", "FloatTooBig", "StringHoldingInt"}) {
+        EXPECT_NE(store->Notice().find(key), std::string::npos) << store->Notice();
+    }
     EXPECT_EQ(store->Keys(), std::vector<std::string>{"Good"});
     for (const char* key : {"FromTheFuture", "KindAsText", "IntHoldingText", "TooBig",
                             "FloatTooBig", "StringHoldingInt"}) {
@@ -281,6 +293,31 @@ TEST(ValueStoreFile, RowsOfUnknownKindOrBadValueAreSkippedAndKept) {
     RawDb raw(path);
     EXPECT_EQ(raw.One("SELECT count(*) FROM entries"), "7");
     EXPECT_EQ(raw.One("SELECT hex(value) FROM entries WHERE key = 'FromTheFuture'"), "0102");
+    EXPECT_EQ(raw.One("SELECT value FROM entries WHERE key = 'TooBig'"), "5000000000");
+}
+
+TEST(ValueStoreFile, AnIntPast32BitsStaysOnDiskUntilTheGameWritesItsKey) {
+    ScratchDir dir;
+    std::string path = dir.File("store.db");
+    ValueStore::Open(path, nullptr)->Save();
+    {
+        RawDb raw(path);
+        ASSERT_EQ(raw.Exec("INSERT INTO entries VALUES ('XP', 0, 4611686018427387904)"), SQLITE_OK);
+    }
+    for (int start = 0; start < 2; ++start) {
+        auto store = ValueStore::Open(path, nullptr);
+        EXPECT_NE(store->Notice().find("XP"), std::string::npos) << store->Notice();
+        EXPECT_FALSE(store->HasKey("XP"));
+        store->SetInt("Coins", start);
+        ASSERT_TRUE(store->Save());
+        store->EndOfFrame(5.0);
+    }
+    EXPECT_EQ(RawDb(path).One("SELECT value FROM entries WHERE key = 'XP'"),
+              "4611686018427387904");
+    auto store = ValueStore::Open(path, nullptr);
+    store->SetInt("XP", 12);
+    ASSERT_TRUE(store->Save());
+    EXPECT_EQ(RawDb(path).One("SELECT value FROM entries WHERE key = 'XP'"), "12");
 }
 
 // --- Files that cannot be used -------------------------------------------------------------
@@ -469,6 +506,132 @@ TEST(ValueStoreFile, AFileLockedByAnotherProgramIsNotMovedAside) {
     auto store = ValueStore::Open(path, nullptr, kStamp);
     EXPECT_TRUE(store->Notice().empty());
     EXPECT_EQ(store->GetInt("XP"), 77);
+}
+
+}  // namespace
+}  // namespace gr
+
+namespace gr {
+namespace {
+
+using test::LogLines;
+using test::RawDb;
+using test::ScratchDir;
+
+// A store with one saved value, closed cleanly.
+void SaveXP(const std::string& path, int32_t xp) {
+    auto store = ValueStore::Open(path, nullptr);
+    store->SetInt("XP", xp);
+    ASSERT_TRUE(store->Save());
+}
+
+TEST(ValueStoreFaults, AReadOnlyFileIsReadAndPlayGoesOnInMemory) {
+    ScratchDir dir;
+    std::string path = dir.File("store.db");
+    SaveXP(path, 77);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::others_read |
+                                    fs::perms::others_exec);
+    // Run as a user who may not write the file (root writes read-only files).
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(99);
+        auto store = ValueStore::Open(path, nullptr, kStamp);
+        int fault = 0;
+        if (store->IsPersistent()) fault |= 1;
+        if (store->GetInt("XP") != 77) fault |= 2;
+        if (store->Notice().find("was read") == std::string::npos) fault |= 4;
+        store->SetInt("XP", 80);
+        if (!store->Save() || store->GetInt("XP") != 80) fault |= 8;
+        _exit(fault);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: opened for writing, 2: values not read, 4: no notice, 8: no play in memory";
+    EXPECT_FALSE(fs::exists(path + ".corrupt-" + kStamp));
+    EXPECT_EQ(RawDb(path).One("SELECT value FROM entries WHERE key = 'XP'"), "77");
+}
+
+// An I/O error at start-up (here: no file may grow, as on a full disk) is no reason to set the
+// file aside: it stays in place, the game plays in memory with a notice, the next start reads it.
+TEST(ValueStoreFaults, ADiskFullAtStartUpLeavesTheFileInPlace) {
+    ScratchDir dir;
+    std::string path = dir.File("store.db");
+    SaveXP(path, 77);
+    fs::remove(path + "-shm");
+    fs::remove(path + "-wal");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit none{0, 0};
+        setrlimit(RLIMIT_FSIZE, &none);
+        auto store = ValueStore::Open(path, nullptr, kStamp);
+        int fault = 0;
+        if (store->IsPersistent()) fault |= 1;  // the test proved nothing
+        if (store->Notice().find("will not be saved") == std::string::npos) fault |= 2;
+        if (fs::exists(path + ".corrupt-" + kStamp) || !fs::exists(path)) fault |= 4;
+        _exit(fault);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened anyway, 2: no notice, 4: moved aside";
+    auto store = ValueStore::Open(path, nullptr, kStamp);
+    EXPECT_TRUE(store->Notice().empty()) << store->Notice();
+    EXPECT_EQ(store->GetInt("XP"), 77);
+}
+
+// Another program holding the file's write lock during play: a save fails at once instead of
+// stalling its frame, the player is told, and the autosave gets everything in once the lock goes.
+TEST(ValueStoreFaults, ALockDuringPlayIsToldAndRetriedWithoutStalling) {
+    ScratchDir dir;
+    std::string path = dir.File("store.db");
+    LogLines log;
+    auto store = ValueStore::Open(path, log.Sink());
+    store->SetInt("XP", 1);
+    ASSERT_TRUE(store->Save());
+    {
+        RawDb other(path);
+        ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+        store->SetInt("XP", 2);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(store->Save());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100))
+            << "a save waited for the lock";
+        EXPECT_NE(store->Notice().find("another program"), std::string::npos) << store->Notice();
+        store->ClearNotice();
+        store->SetInt("XP", 3);
+        store->EndOfFrame(2.0);  // retried, still locked: no second notice
+        EXPECT_TRUE(store->Notice().empty());
+        ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    }
+    store->EndOfFrame(3.5);
+    EXPECT_FALSE(store->IsDirty());
+    store.reset();
+    EXPECT_EQ(ValueStore::Open(path, nullptr)->GetInt("XP"), 3);
+}
+
+// The main file alone (a sync tool that copies only it, or a -wal lost after a kill) holds every
+// save: each is checkpointed at once, even while the game keeps the file open.
+TEST(ValueStoreFaults, TheMainFileAloneHoldsTheLastSave) {
+    ScratchDir dir;
+    std::string path = dir.File("store.db");
+    auto store = ValueStore::Open(path, nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        store->SetInt("XP", i * 100);
+        store->SetString("Name", "save " + std::to_string(i));
+        ASSERT_TRUE(store->Save());
+        const std::string copy = dir.File("copy" + std::to_string(i) + ".db");
+        fs::copy_file(path, copy);
+        auto restored = ValueStore::Open(copy, nullptr);
+        EXPECT_TRUE(restored->Notice().empty()) << restored->Notice();
+        EXPECT_EQ(restored->GetInt("XP"), i * 100);
+        EXPECT_EQ(restored->GetString("Name"), "save " + std::to_string(i));
+    }
 }
 
 }  // namespace

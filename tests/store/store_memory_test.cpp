@@ -162,3 +162,32 @@ TEST(ValueStoreMemory, OnlyRealChangesMakeTheStoreDirty) {
 
 }  // namespace
 }  // namespace gr
+
+namespace gr {
+namespace {
+
+// A group defers every save inside it, the autosave included, to one save at its end.
+TEST(ValueStoreGroup, SavesInsideAGroupBecomeOneAtItsEnd) {
+    test::ScratchDir dir;
+    auto store = ValueStore::Open(dir.File("store.db"), nullptr);
+    {
+        ValueStore::SaveGroup outer(*store);
+        store->SetInt("Medal", 3);
+        EXPECT_TRUE(store->Save());
+        {
+            ValueStore::SaveGroup inner(*store);
+            store->SetInt("XP", 10);
+            store->Save();
+        }
+        store->EndOfFrame(5.0);
+        EXPECT_EQ(store->Commits(), 0u);
+        EXPECT_TRUE(store->IsDirty());
+    }
+    EXPECT_EQ(store->Commits(), 1u);
+    EXPECT_FALSE(store->IsDirty());
+    { ValueStore::SaveGroup nothing(*store); }
+    EXPECT_EQ(store->Commits(), 1u) << "a group that asked for no save saves nothing";
+}
+
+}  // namespace
+}  // namespace gr

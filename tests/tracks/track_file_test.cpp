@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -34,6 +35,16 @@ TEST(TrackFile, MissingFileIsRefusedWithItsName) {
     const TrackResult r = LoadTrackFile("/nonexistent/Track99.json");
     ASSERT_TRUE(std::holds_alternative<TrackError>(r));
     EXPECT_NE(std::get<TrackError>(r).message.find("Track99.json"), std::string::npos);
+}
+
+// n points on a circle of radius 10 around the origin.
+json Circle(size_t n) {
+    json pts = json::array();
+    for (size_t i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * static_cast<double>(i) / static_cast<double>(n);
+        pts.push_back({std::round(1000 * std::cos(a)) / 100, std::round(1000 * std::sin(a)) / 100});
+    }
+    return pts;
 }
 
 struct Broken {
@@ -117,6 +128,19 @@ TEST(TrackFile, RefusesBrokenFilesNamingTheField) {
         {"decorations.runoff[0]", "at least 3 points",
          [](json& j) { j["decorations"]["runoff"][0] = json::array(); }},
         {"", "must hold a JSON object", [](json& j) { j = json::array(); }},
+        // Tracks too large to triangulate, draw and test contacts against in good time.
+        {"surface[0]", "more than 256 points", [](json& j) { j["surface"][0] = Circle(100000); }},
+        {"", "points, more than 20000",
+         [](json& j) {
+             // 999 x 999 cells would be a million quads; a few thousand already pass the limit.
+             for (int y = 0; y < 80; ++y)
+                 for (int x = 0; x < 80; ++x)
+                     j["surface"].push_back({{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}});
+         }},
+        {"surface", "more than 256 units",
+         [](json& j) {
+             j["surface"].push_back({{0, 0}, {999, 0}, {999, 999}});
+         }},
     };
     for (const auto& c : cases) {
         json j = good;
@@ -134,6 +158,44 @@ TEST(TrackFile, RefusesBrokenFilesNamingTheField) {
     const TrackResult bad = LoadTrackJson("{\"format\": 1,", "Track1.json");
     ASSERT_TRUE(std::holds_alternative<TrackError>(bad));
     EXPECT_NE(std::get<TrackError>(bad).message.find("not valid JSON"), std::string::npos);
+}
+
+// Faults that the JSON text itself carries, which a json value cannot hold: each is refused with
+// the file and the field, never thrown out of the loader.
+TEST(TrackFile, RefusesJsonTextErrorsNamingTheField) {
+    const std::string good = ReadTrack1();
+    auto with = [&](const std::string& from, const std::string& to) {
+        std::string text = good;
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        std::string text, field, what;
+    };
+    const Case cases[] = {
+        {with("\"grid_step\": 1", "\"grid_step\": 1e400"), "grid_step", "number overflow"},
+        {with("\"grid_step\": 1", "\"grid_step\": -1e400"), "grid_step", "number overflow"},
+        {with("\"starts\": [[", "\"starts\": [[1e999, "), "starts[0][0]", "number overflow"},
+        {with("\"segment_thickness\": ", "\"segment_thickness\": tru"), "segment_thickness",
+         "not valid JSON"},
+        {"{\"format\": 1,", "", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        const TrackResult r = LoadTrackJson(c.text, "Track1.json");
+        ASSERT_TRUE(std::holds_alternative<TrackError>(r)) << c.field;
+        const TrackError& e = std::get<TrackError>(r);
+        EXPECT_EQ(e.field, c.field) << e.message;
+        EXPECT_TRUE(e.message.starts_with("Track1.json: ")) << e.message;
+        EXPECT_NE(e.message.find(c.what), std::string::npos) << e.message;
+    }
+}
+
+// A file past the size limit is refused before it is parsed.
+TEST(TrackFile, RefusesAFileLargerThanTheLimit) {
+    const TrackResult huge = LoadTrackJson(std::string(kMaxTrackFileBytes + 1, ' '), "Track1.json");
+    ASSERT_TRUE(std::holds_alternative<TrackError>(huge));
+    EXPECT_NE(std::get<TrackError>(huge).message.find("larger than"), std::string::npos);
 }
 
 TEST(MoveRule, ProjectedPointAndNeighbours) {

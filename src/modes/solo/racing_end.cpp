@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/touch_camera.hpp"
+#include "keys/key_ranges.hpp"
 #include "keys/key_table.hpp"
 #include "modes/solo/racing_util.hpp"
 #include "platform/device/device.hpp"
@@ -129,8 +130,8 @@ void GameplayRacing::GrantRewards() {
     if (Text* t = g->TextCoins.Get()) t->text = std::to_string(g->Coins);
 
     // The rewards are saved as soon as they are granted.
-    s.SetInt(keys::kXP, s.GetInt(keys::kXP) + g->XP);
-    s.SetInt(keys::kCoins, s.GetInt(keys::kCoins) + g->Coins);
+    AddToInt(s, keys::kXP, g->XP);
+    AddToInt(s, keys::kCoins, g->Coins);
     RecordFinishedRace();
     s.Save();
 }

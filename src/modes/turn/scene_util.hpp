@@ -26,7 +26,7 @@ inline bool ActiveSelf(const ObjectRef& o) {
 }
 // The object's world position, (0, 0, 0) when there is none.
 inline Vec3 PositionOf(const ObjectRef& o) {
-    GameObject* g = o.Get();
+    GameObject* g = o.Use();  // an empty reference logs the call
     return g ? g->position() : Vec3{};
 }
 inline Vec3 PositionOf(GameObject* g) { return g ? g->position() : Vec3{}; }
@@ -36,8 +36,8 @@ inline void SetXY(GameObject* g, float x, float y) {
     const Vec3 p = g->position();
     g->SetPosition({x, y, p.z});
 }
-inline void SetXY(const ObjectRef& o, float x, float y) { SetXY(o.Get(), x, y); }
-inline void SetXY(const ObjectRef& o, Vec3 p) { SetXY(o.Get(), p.x, p.y); }
+inline void SetXY(const ObjectRef& o, float x, float y) { SetXY(o.Use(), x, y); }
+inline void SetXY(const ObjectRef& o, Vec3 p) { SetXY(o.Use(), p.x, p.y); }
 
 // The tint of what an object draws: its sprite, else its UI graphic.
 inline void Tint(GameObject* g, Color c) {

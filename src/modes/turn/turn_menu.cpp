@@ -194,6 +194,8 @@ void TurnEngine::EndRaceFromPanel(Ref<GameObject> Gameplay::*panel) {
 void TurnEngine::FinishTheGame() {
     if (!Record()) return;
     StopRoutine("StartChrono");
+    // The medal, the unlock, the experience and the coins reach the file together or not at all.
+    ValueStore::SaveGroup grant(store());
     AwardMedal();
     RecordBestMedal();
     ShowEndPanels();

@@ -24,18 +24,18 @@ void TurnEngine::RestartTurnTimer() {
 
 Routine TurnEngine::StartChrono() {
     const Clock& clock = device().clock();
-    float starting_time = clock.time();
+    double starting_time = clock.timeExact();
     for (;;) {
         Gameplay* g = ScriptGameplay.Get();
         if (!g) co_return;
-        if (clock.time() - starting_time >= kTurnSeconds) break;
+        if (TimeReached(starting_time, clock.timeExact(), kTurnSeconds)) break;
         while (TimerPaused()) {
-            starting_time = clock.time() - g->TimeOfChrono;
+            starting_time = clock.timeExact() - g->TimeOfChrono;
             co_await EndOfFrame{};
             g = ScriptGameplay.Get();
             if (!g) co_return;
         }
-        g->TimeOfChrono = clock.time() - starting_time;
+        g->TimeOfChrono = static_cast<float>(clock.timeExact() - starting_time);
         if (Image* fill = g->ImageTimeCounter.Get())
             fill->fillAmount = (kTurnSeconds - g->TimeOfChrono) / kTurnSeconds;
         co_await EndOfFrame{};

@@ -30,6 +30,15 @@ class Clock {
     WallClock wall_;
 };
 
+// True once `seconds` of game time have passed since `start` (both in the clock's exact double
+// time). The tolerance absorbs the rounding of adding float steps and of a start rebuilt from a
+// float elapsed time, so a wait of 30 s at 60 frames a second is exactly 1800 frames from any
+// start; it is far below the shortest step (1/360 s).
+inline bool TimeReached(double start, double now, double seconds) {
+    constexpr double kTolerance = 1e-4;
+    return now - start + kTolerance >= seconds;
+}
+
 class Random {
   public:
     explicit Random(uint64_t seed) : gen_(seed) {}

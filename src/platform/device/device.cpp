@@ -19,6 +19,8 @@ Device::Device(DeviceOptions options)
     if (options_.fixed_step > kMaxStep) options_.fixed_step = kMaxStep;
     log_.SetEcho(options_.echo_log);
     store_ = ValueStore::Open(options_.store_path, [this](const std::string& l) { log_.Write(l); });
+    routines_.SetLog([this](const std::string& l) { log_.Write(l); });
+    routines_.SetErrorsFatal(options_.routine_errors_fatal);
     ui_.canvasScale = static_cast<float>(screen_h_) / kCanvasHeight;
 }
 
@@ -111,6 +113,7 @@ void Device::Step(double dt) {
     routines_.RunEndOfFrameWaits();    // 11
     if (s) s->DestroyPending();        // 12
     store_->EndOfFrame(clock_.time_);  // 13
+    if (auto error = routines_.TakeFatalError()) std::rethrow_exception(error);
 }
 
 void Device::RunFor(double seconds) {

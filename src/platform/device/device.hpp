@@ -33,6 +33,9 @@ struct DeviceOptions {
     int screen_height = 720;
     bool echo_log = false;                 // also print the debug log to stderr
     bool callbacks_after_updates = false;  // deliver service callbacks after late update
+    // An exception in a routine stops that routine with a log line and the frame goes on; tests
+    // that want it fatal get it rethrown from Step once the frame has completed.
+    bool routine_errors_fatal = false;
 };
 
 class Device {

@@ -74,7 +74,13 @@ DriverError Driver::Tap(const std::string& what) {
             hit.graphic ? hit.graphic->gameObject().Path() : std::string("nothing");
         return what + " is covered by " + by;
     }
+    const uint64_t taps = ui.tapCount();
     TouchAt(at);
+    // The press and the release must both have reached the control: a control that moved, was
+    // covered or hidden in between (the view panned under the finger) makes the line fail.
+    if (ui.tapCount() == taps || ui.lastTapped() != own) {
+        return what + " did not get the tap: the release missed it";
+    }
     return {};
 }
 
@@ -84,7 +90,10 @@ void Driver::TouchAt(Vec2 screen) {
     device_.Step();
     device_.input().LiftFinger(kTapFinger);
     device_.Step();
+    TouchFreeFrame();
 }
+
+void Driver::TouchFreeFrame() { device_.Step(); }
 
 void Driver::Drag(Vec2 a, Vec2 b, double seconds) {
     constexpr int kDragFinger = 91;
@@ -97,6 +106,7 @@ void Driver::Drag(Vec2 a, Vec2 b, double seconds) {
     }
     device_.input().LiftFinger(kDragFinger);
     device_.Step();
+    TouchFreeFrame();
 }
 
 void Driver::Pinch(Vec2 c, float from, float to, double seconds) {
@@ -110,6 +120,7 @@ void Driver::Pinch(Vec2 c, float from, float to, double seconds) {
     }
     device_.input().LiftAll();
     device_.Step();
+    TouchFreeFrame();
 }
 
 DriverError Driver::Text(const std::string& what, std::string& out) {

@@ -27,12 +27,14 @@ public:
     // must be unique in the scene (among the shown objects only when `shown_only`).
     GameObject* Find(const std::string& name_or_path, bool shown_only, std::string* error);
 
-    // Taps the control: fails when it is hidden, covered, not interactable or not a control.
-    // The press and the release take one frame each.
+    // Taps the control: fails when it is hidden, covered, not interactable or not a control, and
+    // when the tap did not reach it (the control moved or was covered between press and release).
+    // The press and the release take one frame each, then one frame without touches.
     DriverError Tap(const std::string& name_or_path);
-    // A press and release at a screen point (pixels, y up).
+    // A press and release at a screen point (pixels, y up), then a frame without touches.
     void TouchAt(Vec2 screen);
-    // One finger from a to b over `seconds`, then lifted.
+    // One finger from a to b over `seconds`, then lifted, then a frame without touches (so that
+    // two gestures in a row never read as one).
     void Drag(Vec2 a, Vec2 b, double seconds);
     // Two fingers side by side around a centre, their distance going from `from` to `to`.
     void Pinch(Vec2 centre, float from, float to, double seconds);
@@ -48,6 +50,9 @@ public:
     static std::string FormatFloat(float v);
 
 private:
+    // Every gesture ends with one: its lift shows as Ended for a frame, and the next gesture must
+    // not begin in the frame right after, or a touch reader sees one finger that jumped.
+    void TouchFreeFrame();
     Device& device_;
 };
 

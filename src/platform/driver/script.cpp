@@ -1,5 +1,6 @@
 #include "platform/driver/script.hpp"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <istream>
@@ -10,36 +11,22 @@
 namespace gr {
 namespace {
 
-std::string Trim(std::string_view s) {
-    size_t a = 0, b = s.size();
-    while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
-    while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
-    return std::string(s.substr(a, b - a));
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
 }
 
-// Splits off the first `n` words; the rest of the line (trimmed) is the last element.
-std::vector<std::string> Words(const std::string& line, size_t n) {
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (out.size() < n) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size()) return out;
-        size_t j = i;
-        while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-        out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    std::string rest = Trim(std::string_view(line).substr(std::min(i, line.size())));
-    if (!rest.empty()) out.push_back(rest);
-    return out;
-}
-
-bool ParseInt(const std::string& s, int32_t& v) {
+bool ParseInt(std::string_view s, int32_t& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
-bool ParseDouble(const std::string& s, double& v) {
+bool ParseDouble(std::string_view s, double& v) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
@@ -59,194 +46,293 @@ bool SameValue(const std::string& got, const std::string& want) {
     return count > 0 && b.eof() && !(a >> rest);
 }
 
+std::string NumberText(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+
+// Reads one line's arguments, left to right.
+class Args {
+  public:
+    explicit Args(std::string_view rest) : rest_(Trim(rest)) {}
+    bool Done() const { return rest_.empty(); }
+    // The next word: up to a space, or a "quoted text" without its quotes.
+    bool Word(std::string& out) {
+        if (rest_.empty()) return false;
+        size_t end;
+        if (rest_.front() == '"') {
+            end = rest_.find('"', 1);
+            if (end == std::string_view::npos) return false;
+            out = rest_.substr(1, end - 1);
+            ++end;
+            if (end < rest_.size() && !IsSpace(rest_[end])) return false;
+        } else {
+            end = 0;
+            while (end < rest_.size() && !IsSpace(rest_[end])) ++end;
+            out = rest_.substr(0, end);
+        }
+        rest_ = Trim(rest_.substr(end));
+        return true;
+    }
+    // Everything left, as it stands (may be empty).
+    std::string Rest() {
+        std::string out(rest_);
+        rest_ = {};
+        return out;
+    }
+    // Everything left as one name: a "quoted name" without its quotes, or the plain rest (names
+    // may hold spaces).
+    bool Name(std::string& out) {
+        if (rest_.size() >= 2 && rest_.front() == '"' && rest_.back() == '"' &&
+            rest_.find('"', 1) == rest_.size() - 1) {
+            out = rest_.substr(1, rest_.size() - 2);
+            rest_ = {};
+        } else {
+            out = Rest();
+        }
+        return !out.empty();
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+// Checks one line; on success fills `cmd`, else returns why the line is refused.
+std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& cmd) {
+    Args args(line);
+    args.Word(cmd.name);
+    const std::string& c = cmd.name;
+    auto word = [&](std::string usage) -> std::optional<std::string> {
+        std::string w;
+        if (!args.Word(w)) return "usage: " + usage;
+        cmd.words.push_back(std::move(w));
+        return std::nullopt;
+    };
+    // A number within [lo, hi]; `whole`: a 32-bit integer.
+    auto value = [&](std::string_view usage, double lo, double hi,
+                     bool whole) -> std::optional<std::string> {
+        std::string w;
+        if (!args.Word(w)) return "usage: " + std::string(usage);
+        double v;
+        int32_t i;
+        if (whole && !ParseInt(w, i)) return "not a 32-bit integer: " + w;
+        if (whole) v = i;
+        if (!whole && !ParseDouble(w, v)) return "not a number: " + w;
+        if (v < lo || v > hi) {
+            return c + ": " + w + " lies outside " + NumberText(lo) + " .. " + NumberText(hi);
+        }
+        cmd.numbers.push_back(v);
+        return std::nullopt;
+    };
+    auto number = [&](std::string_view usage, double lo, double hi) {
+        return value(usage, lo, hi, false);
+    };
+    auto integer = [&](std::string_view usage, int32_t lo, int32_t hi) {
+        return value(usage, lo, hi, true);
+    };
+    auto end = [&](std::string usage) -> std::optional<std::string> {
+        if (!args.Done()) return "usage: " + usage;
+        return std::nullopt;
+    };
+    auto name = [&](std::string usage) -> std::optional<std::string> {
+        std::string n;
+        if (!args.Name(n)) return "usage: " + usage;
+        cmd.words.push_back(std::move(n));
+        return std::nullopt;
+    };
+#define GR_TRY(x)                        \
+    if (auto e = (x)) return e
+
+    constexpr double kFloat = FLT_MAX;
+    constexpr double kXY = kMaxScreenCoordinate;
+    if (c == "set-int" || c == "expect-int") {
+        const std::string usage = c + " KEY VALUE";
+        GR_TRY(word(usage));
+        GR_TRY(integer(usage, INT32_MIN, INT32_MAX));
+        GR_TRY(end(usage));
+    } else if (c == "set-float" || c == "expect-float") {
+        const std::string usage = c + " KEY VALUE";
+        GR_TRY(word(usage));
+        GR_TRY(number(usage, -kFloat, kFloat));
+        GR_TRY(end(usage));
+    } else if (c == "set-string" || c == "expect-string") {
+        GR_TRY(word(c + " KEY TEXT"));
+        cmd.words.push_back(args.Rest());
+    } else if (c == "delete" || c == "print-int" || c == "print-float" || c == "print-string") {
+        GR_TRY(word(c + " KEY"));
+        GR_TRY(end(c + " KEY"));
+    } else if (c == "load" || c == "screenshot") {
+        const std::string usage = c + (c == "load" ? " SCENE" : " FILE");
+        GR_TRY(word(usage));
+        GR_TRY(end(usage));
+    } else if (c == "frames") {
+        const std::string usage = "frames N (0 <= N <= " + std::to_string(kMaxScriptFrames) + ")";
+        GR_TRY(integer(usage, 0, kMaxScriptFrames));
+        GR_TRY(end(usage));
+    } else if (c == "seconds") {
+        const std::string usage = "seconds S (0 <= S <= " + NumberText(kMaxScriptSeconds) + ")";
+        GR_TRY(number(usage, 0, kMaxScriptSeconds));
+        GR_TRY(end(usage));
+    } else if (c == "drag" || c == "pinch") {
+        const bool drag = c == "drag";
+        const std::string usage = drag ? "drag X1 Y1 X2 Y2 SECONDS" : "pinch CX CY FROM TO SECONDS";
+        for (int i = 0; i < 4; ++i) GR_TRY(number(usage, -kXY, kXY));
+        GR_TRY(number(usage, 0, kMaxGestureSeconds));
+        GR_TRY(end(usage));
+        if (!drag && (cmd.numbers[2] <= 0 || cmd.numbers[3] <= 0)) {
+            return "pinch: distances must be > 0";
+        }
+    } else if (c == "tap" || c == "print-active" || c == "print-text" || c == "print-position") {
+        GR_TRY(name(c + " NAME-OR-PATH"));
+    } else if (c == "expect-active") {
+        // The name (the rest of the line, or quoted), then the last word: the expected state.
+        const std::string usage = "expect-active NAME-OR-PATH 0|1";
+        std::string all = args.Rest();
+        const size_t cut = all.find_last_of(" \t");
+        if (cut == std::string::npos) return "usage: " + usage;
+        Args head(std::string_view(all).substr(0, cut));
+        std::string n;
+        if (!head.Name(n)) return "usage: " + usage;
+        const std::string state(Trim(std::string_view(all).substr(cut + 1)));
+        if (state != "0" && state != "1") return "expect-active takes 0 or 1";
+        cmd.words = {n, state};
+    } else if (c == "print-field" || c == "expect-field") {
+        const bool expect = c == "expect-field";
+        const std::string usage = c + " NAME-OR-PATH COMPONENT FIELD" + (expect ? " VALUE" : "");
+        GR_TRY(word(usage));
+        GR_TRY(word(usage));
+        GR_TRY(word(usage));
+        if (expect) {
+            cmd.words.push_back(args.Rest());
+            if (cmd.words.back().empty()) return "usage: " + usage;
+        }
+        GR_TRY(end(usage));
+    } else if (c == "log") {
+        GR_TRY(end("log"));
+    } else {
+        return "unknown command: " + c;
+    }
+#undef GR_TRY
+    return std::nullopt;
+}
+
 }  // namespace
+
+ParsedScript ParseScript(std::istream& script) {
+    ParsedScript parsed;
+    std::string raw;
+    int number = 0;
+    while (std::getline(script, raw)) {
+        ++number;
+        std::string_view text = raw;
+        if (number == 1 && text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+        text = Trim(text);
+        if (text.empty() || text[0] == '#') continue;
+        ScriptCommand cmd;
+        cmd.line = number;
+        if (auto e = ParseLine(text, cmd)) {
+            parsed.result = {false, number, std::move(*e)};
+            parsed.commands.clear();
+            return parsed;
+        }
+        parsed.commands.push_back(std::move(cmd));
+    }
+    return parsed;
+}
+
+ParsedScript ParseScript(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    return ParseScript(in);
+}
 
 ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
                        const ScriptHooks& hooks) {
-    ScriptResult result;
-    std::string raw;
-    int number = 0;
+    ParsedScript parsed = ParseScript(script);
+    if (!parsed.result.ok) return parsed.result;
     ValueStore& store = driver.device().store();
-    auto fail = [&](std::string why) {
-        result.ok = false;
-        result.line = number;
-        result.error = std::move(why);
-        return result;
-    };
-    while (std::getline(script, raw)) {
-        ++number;
-        const std::string line = Trim(raw);
-        if (line.empty() || line[0] == '#') continue;
-        const std::vector<std::string> head = Words(line, 1);
-        const std::string& cmd = head[0];
-        auto args = [&](size_t words) { return Words(line, words + 1); };
-        auto need = [&](const std::vector<std::string>& a, size_t count) {
-            return a.size() == count + 1;
-        };
-        // A NAME-OR-PATH that ends the line is the whole rest of it, so that object names with
-        // spaces ("Main Camera") can be given.
-        auto name_arg = [&]() { return Words(line, 1); };
+    for (const ScriptCommand& cmd : parsed.commands) {
+        auto fail = [&](std::string why) { return ScriptResult{false, cmd.line, std::move(why)}; };
+        const std::string& c = cmd.name;
+        const std::vector<std::string>& w = cmd.words;
+        const std::vector<double>& n = cmd.numbers;
+        auto point = [&](size_t i) { return Vec2{static_cast<float>(n[i]), static_cast<float>(n[i + 1])}; };
 
-        if (cmd == "set-int" || cmd == "set-float" || cmd == "set-string") {
-            auto a = args(2);
-            if (cmd == "set-string") {
-                a = args(1);
-                if (a.size() < 2) return fail("usage: set-string KEY TEXT");
-                store.SetString(a[1], a.size() > 2 ? a[2] : "");
-                continue;
-            }
-            if (!need(a, 2)) return fail("usage: " + cmd + " KEY VALUE");
-            if (cmd == "set-int") {
-                int32_t v;
-                if (!ParseInt(a[2], v)) return fail("not a 32-bit integer: " + a[2]);
-                store.SetInt(a[1], v);
-            } else {
-                double v;
-                if (!ParseDouble(a[2], v)) return fail("not a number: " + a[2]);
-                store.SetFloat(a[1], static_cast<float>(v));
-            }
-        } else if (cmd == "delete") {
-            auto a = args(1);
-            if (!need(a, 1)) return fail("usage: delete KEY");
-            store.DeleteKey(a[1]);
-        } else if (cmd == "load") {
-            auto a = args(1);
-            if (!need(a, 1)) return fail("usage: load SCENE");
-            if (auto e = driver.Load(a[1])) return fail(*e);
-        } else if (cmd == "frames") {
-            auto a = args(1);
-            int32_t n;
-            if (!need(a, 1) || !ParseInt(a[1], n) || n < 0) return fail("usage: frames N (N >= 0)");
-            driver.Frames(n);
-        } else if (cmd == "seconds") {
-            auto a = args(1);
-            double s;
-            if (!need(a, 1) || !ParseDouble(a[1], s) || s < 0)
-                return fail("usage: seconds S (S >= 0)");
-            driver.Seconds(s);
-        } else if (cmd == "tap") {
-            auto a = name_arg();
-            if (!need(a, 1)) return fail("usage: tap NAME-OR-PATH");
-            if (auto e = driver.Tap(a[1])) return fail("tap " + a[1] + ": " + *e);
-        } else if (cmd == "drag") {
-            auto a = args(5);
-            double v[5];
-            if (!need(a, 5)) return fail("usage: drag X1 Y1 X2 Y2 SECONDS");
-            for (int i = 0; i < 5; ++i)
-                if (!ParseDouble(a[static_cast<size_t>(i) + 1], v[i]))
-                    return fail("not a number: " + a[static_cast<size_t>(i) + 1]);
-            if (v[4] < 0) return fail("drag: SECONDS must be >= 0");
-            driver.Drag({static_cast<float>(v[0]), static_cast<float>(v[1])},
-                        {static_cast<float>(v[2]), static_cast<float>(v[3])}, v[4]);
-        } else if (cmd == "pinch") {
-            auto a = args(5);
-            double v[5];
-            if (!need(a, 5)) return fail("usage: pinch CX CY FROM TO SECONDS");
-            for (int i = 0; i < 5; ++i)
-                if (!ParseDouble(a[static_cast<size_t>(i) + 1], v[i]))
-                    return fail("not a number: " + a[static_cast<size_t>(i) + 1]);
-            if (v[2] <= 0 || v[3] <= 0 || v[4] < 0)
-                return fail("pinch: distances must be > 0 and SECONDS >= 0");
-            driver.Pinch({static_cast<float>(v[0]), static_cast<float>(v[1])},
-                         static_cast<float>(v[2]), static_cast<float>(v[3]), v[4]);
-        } else if (cmd == "print-int" || cmd == "print-float" || cmd == "print-string") {
-            auto a = args(1);
-            if (!need(a, 1)) return fail("usage: " + cmd + " KEY");
-            if (cmd == "print-int")
-                out << a[1] << " = " << store.GetInt(a[1]) << "\n";
-            else if (cmd == "print-float")
-                out << a[1] << " = " << Driver::FormatFloat(store.GetFloat(a[1])) << "\n";
-            else
-                out << a[1] << " = " << store.GetString(a[1]) << "\n";
-        } else if (cmd == "expect-int" || cmd == "expect-float") {
-            auto a = args(2);
-            if (!need(a, 2)) return fail("usage: " + cmd + " KEY VALUE");
-            if (cmd == "expect-int") {
-                int32_t v;
-                if (!ParseInt(a[2], v)) return fail("not a 32-bit integer: " + a[2]);
-                const int32_t got = store.GetInt(a[1]);
-                if (got != v)
-                    return fail(a[1] + " is " + std::to_string(got) + ", expected " + a[2]);
-            } else {
-                double v;
-                if (!ParseDouble(a[2], v)) return fail("not a number: " + a[2]);
-                const float got = store.GetFloat(a[1]);
-                if (got != static_cast<float>(v))
-                    return fail(a[1] + " is " + Driver::FormatFloat(got) + ", expected " + a[2]);
-            }
-        } else if (cmd == "expect-string") {
-            auto a = args(1);
-            if (a.size() < 2) return fail("usage: expect-string KEY TEXT");
-            const std::string want = a.size() > 2 ? a[2] : "";
-            const std::string got = store.GetString(a[1]);
-            if (got != want) return fail(a[1] + " is \"" + got + "\", expected \"" + want + "\"");
-        } else if (cmd == "print-active" || cmd == "expect-active") {
-            auto a = name_arg();
-            if (cmd == "expect-active" && a.size() == 2) {
-                // The last word is the expected state, the rest the name.
-                const size_t cut = a[1].find_last_of(" \t");
-                if (cut == std::string::npos) {
-                    a.resize(1);
-                } else {
-                    const std::string name = Trim(std::string_view(a[1]).substr(0, cut));
-                    const std::string state = a[1].substr(cut + 1);
-                    a = {cmd, name, state};
-                }
-            }
-            if (!need(a, cmd == "print-active" ? 1 : 2))
-                return fail("usage: " + cmd + " NAME-OR-PATH" +
-                            (cmd == "expect-active" ? " 0|1" : ""));
+        if (c == "set-int") {
+            store.SetInt(w[0], static_cast<int32_t>(n[0]));
+        } else if (c == "set-float") {
+            store.SetFloat(w[0], static_cast<float>(n[0]));
+        } else if (c == "set-string") {
+            store.SetString(w[0], w[1]);
+        } else if (c == "delete") {
+            store.DeleteKey(w[0]);
+        } else if (c == "load") {
+            if (auto e = driver.Load(w[0])) return fail(*e);
+        } else if (c == "frames") {
+            driver.Frames(static_cast<int>(n[0]));
+        } else if (c == "seconds") {
+            driver.Seconds(n[0]);
+        } else if (c == "tap") {
+            if (auto e = driver.Tap(w[0])) return fail("tap " + w[0] + ": " + *e);
+        } else if (c == "drag") {
+            driver.Drag(point(0), point(2), n[4]);
+        } else if (c == "pinch") {
+            driver.Pinch(point(0), static_cast<float>(n[2]), static_cast<float>(n[3]), n[4]);
+        } else if (c == "print-int") {
+            out << w[0] << " = " << store.GetInt(w[0]) << "\n";
+        } else if (c == "print-float") {
+            out << w[0] << " = " << Driver::FormatFloat(store.GetFloat(w[0])) << "\n";
+        } else if (c == "print-string") {
+            out << w[0] << " = " << store.GetString(w[0]) << "\n";
+        } else if (c == "expect-int") {
+            const int32_t got = store.GetInt(w[0]);
+            if (got != static_cast<int32_t>(n[0]))
+                return fail(w[0] + " is " + std::to_string(got) + ", expected " +
+                            std::to_string(static_cast<int32_t>(n[0])));
+        } else if (c == "expect-float") {
+            const float got = store.GetFloat(w[0]);
+            if (got != static_cast<float>(n[0]))
+                return fail(w[0] + " is " + Driver::FormatFloat(got) + ", expected " +
+                            Driver::FormatFloat(static_cast<float>(n[0])));
+        } else if (c == "expect-string") {
+            const std::string got = store.GetString(w[0]);
+            if (got != w[1]) return fail(w[0] + " is \"" + got + "\", expected \"" + w[1] + "\"");
+        } else if (c == "print-active" || c == "expect-active") {
             bool on;
-            if (auto e = driver.Active(a[1], on)) return fail(*e);
-            if (cmd == "print-active") {
-                out << a[1] << " active = " << (on ? 1 : 0) << "\n";
-            } else {
-                if (a[2] != "0" && a[2] != "1") return fail("expect-active takes 0 or 1");
-                if (on != (a[2] == "1"))
-                    return fail(a[1] + " is " + (on ? "shown" : "hidden") + ", expected " +
-                                (on ? "hidden" : "shown"));
+            if (auto e = driver.Active(w[0], on)) return fail(*e);
+            if (c == "print-active") {
+                out << w[0] << " active = " << (on ? 1 : 0) << "\n";
+            } else if (on != (w[1] == "1")) {
+                return fail(w[0] + " is " + (on ? "shown" : "hidden") + ", expected " +
+                            (on ? "hidden" : "shown"));
             }
-        } else if (cmd == "print-text") {
-            auto a = name_arg();
-            if (!need(a, 1)) return fail("usage: print-text NAME-OR-PATH");
+        } else if (c == "print-text") {
             std::string t;
-            if (auto e = driver.Text(a[1], t)) return fail(*e);
-            out << a[1] << " text = " << t << "\n";
-        } else if (cmd == "print-position") {
-            auto a = name_arg();
-            if (!need(a, 1)) return fail("usage: print-position NAME-OR-PATH");
+            if (auto e = driver.Text(w[0], t)) return fail(*e);
+            out << w[0] << " text = " << t << "\n";
+        } else if (c == "print-position") {
             Vec3 p;
-            if (auto e = driver.Position(a[1], p)) return fail(*e);
-            out << a[1] << " position = " << Driver::FormatFloat(p.x) << " "
+            if (auto e = driver.Position(w[0], p)) return fail(*e);
+            out << w[0] << " position = " << Driver::FormatFloat(p.x) << " "
                 << Driver::FormatFloat(p.y) << " " << Driver::FormatFloat(p.z) << "\n";
-        } else if (cmd == "print-field" || cmd == "expect-field") {
-            const bool expect = cmd == "expect-field";
-            auto a = args(expect ? 3 : 3);
-            if (a.size() != (expect ? 5u : 4u))
-                return fail("usage: " + cmd + " NAME-OR-PATH COMPONENT FIELD" +
-                            (expect ? " VALUE" : ""));
+        } else if (c == "print-field" || c == "expect-field") {
             std::string v;
-            if (auto e = driver.Field(a[1], a[2], a[3], v)) return fail(*e);
-            if (!expect) {
-                out << a[1] << " " << a[2] << "." << a[3] << " = " << v << "\n";
-            } else if (!SameValue(v, a[4])) {
-                return fail(a[2] + "." + a[3] + " of " + a[1] + " is " + v + ", expected " + a[4]);
+            if (auto e = driver.Field(w[0], w[1], w[2], v)) return fail(*e);
+            if (c == "print-field") {
+                out << w[0] << " " << w[1] << "." << w[2] << " = " << v << "\n";
+            } else if (!SameValue(v, w[3])) {
+                return fail(w[1] + "." + w[2] + " of " + w[0] + " is " + v + ", expected " + w[3]);
             }
-        } else if (cmd == "screenshot") {
-            auto a = args(1);
-            if (!need(a, 1)) return fail("usage: screenshot FILE");
+        } else if (c == "screenshot") {
             if (!hooks.screenshot) return fail("screenshot: this build draws nothing (no SDL)");
             std::string why;
-            if (!hooks.screenshot(a[1], why)) return fail("screenshot " + a[1] + ": " + why);
-            out << "screenshot " << a[1] << "\n";
-        } else if (cmd == "log") {
-            if (line != "log") return fail("usage: log");
+            if (!hooks.screenshot(w[0], why)) return fail("screenshot " + w[0] + ": " + why);
+            out << "screenshot " << w[0] << "\n";
+        } else if (c == "log") {
             for (auto& l : driver.device().log().TakeNew()) out << "log: " << l << "\n";
-        } else {
-            return fail("unknown command: " + cmd);
         }
     }
-    return result;
+    return {};
 }
 
 }  // namespace gr

@@ -64,10 +64,21 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     s->handle.resume();
     if (!s->done) s->running = false;  // a finished routine clears it in its final step
     if (s->error) {
-        auto e = s->error;
-        s->error = nullptr;
+        auto e = std::exchange(s->error, nullptr);
         s->stopped = true;
-        std::rethrow_exception(e);
+        std::string what = "an unknown exception";
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+        if (log_) {
+            const std::string name = s->name.empty() ? std::string("(unnamed)") : s->name;
+            const std::string host = s->host ? s->host->DebugName() : std::string("nothing");
+            log_("routine " + name + " on " + host + " stopped by an exception: " + what);
+        }
+        if (fatal_ && !fatal_error_) fatal_error_ = e;
     }
 }
 

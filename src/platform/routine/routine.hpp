@@ -13,8 +13,10 @@
 #include <coroutine>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gr {
@@ -131,7 +133,17 @@ class RoutineScheduler {
     explicit RoutineScheduler(const double* game_time, const uint64_t* frame)
         : time_(game_time), frame_(frame) {}
 
-    // Runs a routine's next step now, unless it has ended or been stopped.
+    // Where a routine's exception is reported: one line naming the routine and its component.
+    void SetLog(std::function<void(const std::string&)> log) { log_ = std::move(log); }
+    // Fatal: the first exception is kept (after the log line) for TakeFatalError, so that a test
+    // device can rethrow it once its frame has completed.
+    void SetErrorsFatal(bool fatal) { fatal_ = fatal; }
+    std::exception_ptr TakeFatalError() { return std::exchange(fatal_error_, nullptr); }
+
+    // Runs a routine's next step now, unless it has ended or been stopped. An exception thrown by
+    // the step stops that routine (it never resumes) and is logged; it never leaves this call,
+    // so the rest of the frame runs, and a waiter resumed from another routine's last step
+    // cannot end the program.
     void Resume(const std::shared_ptr<RoutineState>& s);
     // Phase "routines": next-frame and timed waits, first waiting first resumed.
     void RunTimedWaits();
@@ -154,6 +166,9 @@ class RoutineScheduler {
     };
     const double* time_;
     const uint64_t* frame_;
+    std::function<void(const std::string&)> log_;
+    bool fatal_ = false;
+    std::exception_ptr fatal_error_;
     std::vector<Timed> timed_;
     std::vector<Timed> timed_scratch_;
     std::vector<std::weak_ptr<RoutineState>> end_of_frame_;

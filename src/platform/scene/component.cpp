@@ -17,6 +17,8 @@ Device& Component::device() const { return object_->scene().device(); }
 DebugLog& Component::log() const { return device().log(); }
 ValueStore& Component::store() const { return device().store(); }
 
+DebugLog* Component::EntityLog() const { return object_ ? object_->EntityLog() : nullptr; }
+
 std::string Component::DebugName() const {
     return (object_ ? object_->Path() : std::string("(detached)")) + "." + std::string(TypeName());
 }

@@ -72,6 +72,7 @@ class Component : public Entity {
     int RunningRoutineCount(std::string_view name = {}) const;
 
     std::string DebugName() const override;
+    DebugLog* EntityLog() const override;
 
   protected:
     virtual void Awake() {}

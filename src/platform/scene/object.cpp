@@ -6,6 +6,8 @@
 #include "platform/scene/scene.hpp"
 
 namespace gr {
+
+DebugLog* GameObject::EntityLog() const { return scene_ ? scene_->debugLog() : nullptr; }
 namespace {
 
 Vec2 Rotate(Vec2 v, float deg) {

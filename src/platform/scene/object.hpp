@@ -105,6 +105,7 @@ class GameObject final : public Entity {
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     std::string DebugName() const override { return Path(); }
+    DebugLog* EntityLog() const override;
 
   private:
     friend class Scene;

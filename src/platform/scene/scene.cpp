@@ -6,6 +6,8 @@
 
 namespace gr {
 
+DebugLog* Scene::debugLog() const { return device_ ? &device_->log() : nullptr; }
+
 Scene::Scene(Device* device, std::string name) : device_(device), name_(std::move(name)) {}
 
 Scene::~Scene() { Unload(); }

@@ -17,6 +17,7 @@
 namespace gr {
 
 class Device;
+class DebugLog;
 
 class Scene {
   public:
@@ -27,6 +28,8 @@ class Scene {
 
     const std::string& name() const { return name_; }
     Device& device() const { return *device_; }
+    // The device's debug log (null for a scene without a device).
+    DebugLog* debugLog() const;
     // True once the load phase has run: from then on new components get their hooks at once.
     bool live() const { return live_; }
 

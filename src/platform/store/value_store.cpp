@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -16,9 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// How long a statement waits for another program's lock before giving up. Short, because a save
-// runs inside a frame; a failed save stays dirty and is retried.
-constexpr int kBusyTimeoutMs = 200;
+// How long opening the file waits for another program's lock before giving up. Saves do not wait
+// at all, since they run inside a frame: a save that finds the file locked fails at once, stays
+// dirty and is retried by the next autosave.
+constexpr int kOpenBusyTimeoutMs = 200;
 
 constexpr const char* kTableName = "entries";
 constexpr const char* kCreateTable =
@@ -29,11 +32,17 @@ constexpr const char* kCreateTable =
 // fresh database at the old path never picks up a stale log.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
-// Errors that say the file is fine but cannot be used now (another program holds a lock, or it
-// cannot be written). Such a file is left where it is.
+// Only a file that is not a database, or is a damaged one, is moved aside. Every other error (a
+// lock held by another program, a read-only file, an I/O error, a full disk, no memory) says
+// nothing against the file: it is left where it is, to be read at the next start.
 bool KeepsFile(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY;
+    return primary != SQLITE_NOTADB && primary != SQLITE_CORRUPT;
+}
+
+bool IsBusy(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
@@ -131,7 +140,41 @@ void ValueStore::Log(const std::string& line) const {
     if (log_) log_(line);
 }
 
-void ValueStore::FallBackToMemory(const std::string& notice) {
+bool ValueStore::LoadReadOnly() {
+    // First as any reader would; then, when even that fails (a log file that cannot be opened
+    // beside a read-only file), the main file alone, which every save keeps up to date.
+    std::string uri = "file:";
+    for (char c : path_) {
+        if (c == '%' || c == '?' || c == '#') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    std::string reason;
+    for (const std::string& name : {path_, uri}) {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                 nullptr);
+        DbHandle db(raw);
+        if (rc != SQLITE_OK) {
+            reason = ErrorText(raw, rc);
+            continue;
+        }
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (CheckAndLoad(raw, &reason) == OpenResult::ReadOnly) return true;
+        entries_.clear();
+    }
+    Log("store: cannot read " + path_ + " either: " + reason);
+    return false;
+}
+
+void ValueStore::FallBackToMemory(const std::string& notice, bool keep_values) {
     begin_.reset();
     commit_.reset();
     rollback_.reset();
@@ -139,10 +182,10 @@ void ValueStore::FallBackToMemory(const std::string& notice) {
     delete_.reset();
     delete_all_.reset();
     db_.reset();
-    entries_.clear();
+    if (!keep_values) entries_.clear();
     changed_.clear();
     clear_all_ = false;
-    notice_ = notice;
+    notice_ = notice_.empty() ? notice : notice + " " + notice_;
     Log("store: running in memory only; progress will not be saved");
 }
 
@@ -171,13 +214,17 @@ void ValueStore::OpenFile(const std::string& now) {
     std::string reason;
     OpenResult result = TryOpen(&reason);
     if (result == OpenResult::Ok) return;
-    if (result == OpenResult::Unusable) {
+    if (result == OpenResult::ReadOnly || result == OpenResult::Unusable) {
         Log("store: cannot use " + path_ + ": " + reason);
-        FallBackToMemory(
-            "Your saved progress could not be opened (the file is in use or "
-            "read-only), so progress made in this session will not be saved. The "
-            "file was left as it was at " +
-            path_ + ".");
+        // Play on in memory, from what the file holds when it can be read at all.
+        bool read = result == OpenResult::ReadOnly;
+        if (!read) read = LoadReadOnly();
+        const std::string why = " (the file is in use, read-only or the disk failed: " + reason +
+                                "), so progress made in this session will not be saved. The file "
+                                "was left as it was at " + path_ + ".";
+        FallBackToMemory(read ? "Your saved progress was read, but it cannot be written" + why
+                              : "Your saved progress could not be opened" + why,
+                         read);
         return;
     }
 
@@ -243,7 +290,7 @@ ValueStore::OpenResult ValueStore::TryOpen(std::string* reason) {
         return KeepsFile(rc) ? OpenResult::Unusable : OpenResult::Corrupt;
     }
     sqlite3_extended_result_codes(raw, 1);
-    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_busy_timeout(raw, kOpenBusyTimeoutMs);
     // Until the file has passed its checks, closing must not checkpoint a log into it (nor
     // remove the log): a file that fails is moved aside exactly as it was found.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -260,6 +307,7 @@ ValueStore::OpenResult ValueStore::TryOpen(std::string* reason) {
         entries_.clear();
         return OpenResult::Corrupt;
     }
+    sqlite3_busy_timeout(raw, 0);
     db_ = std::move(db);
     return OpenResult::Ok;
 }
@@ -355,11 +403,12 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
         }
     }
 
-    if (sqlite3_db_readonly(db, "main") == 1) {
+    const bool read_only = sqlite3_db_readonly(db, "main") == 1;
+    if (read_only && !have_table) {
         *reason = "the file is read-only";
         return OpenResult::Unusable;
     }
-    {
+    if (!read_only) {
         Stmt journal;
         int rc = prepare("PRAGMA journal_mode = WAL", &journal);
         if (rc != SQLITE_OK) return failed(rc);
@@ -372,14 +421,23 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
             Log("store: journal mode is " + mode_text + ", not wal");
         }
     }
-    int rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed(rc);
+    int rc = SQLITE_OK;
+    if (!read_only) {
+        rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+        // The autosave checkpoints itself after every save (see WriteChanges).
+        rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+    }
     if (!have_table) {
         rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
     }
 
     std::map<std::string, Value, std::less<>> loaded;
+    // Rows of a known kind whose value the game cannot hold: left on disk as they are (a save
+    // only writes the keys the game set), and reported to the player.
+    std::vector<std::string> unreadable;
     Stmt rows;
     rc = prepare("SELECT key, kind, value FROM entries", &rows);
     if (rc != SQLITE_OK) return failed(rc);
@@ -400,6 +458,7 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
             if (value_type != SQLITE_INTEGER || v < std::numeric_limits<int32_t>::min() ||
                 v > std::numeric_limits<int32_t>::max()) {
                 Log("store: skipping int key " + Quoted(key) + ": its value is not a 32-bit int");
+                unreadable.push_back(std::move(key));
                 continue;
             }
             loaded.insert_or_assign(std::move(key),
@@ -412,17 +471,20 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
                 double d = sqlite3_column_double(row, 2);
                 if (std::isfinite(d) && std::fabs(d) > static_cast<double>(FLT_MAX)) {
                     Log("store: skipping float key " + Quoted(key) + ": out of range");
+                    unreadable.push_back(std::move(key));
                     continue;
                 }
                 f = static_cast<float>(d);
             } else {
                 Log("store: skipping float key " + Quoted(key) + ": its value is not a number");
+                unreadable.push_back(std::move(key));
                 continue;
             }
             loaded.insert_or_assign(std::move(key), Value(std::in_place_index<1>, f));
         } else if (kind == static_cast<int64_t>(ValueKind::String)) {
             if (value_type != SQLITE_TEXT) {
                 Log("store: skipping string key " + Quoted(key) + ": its value is not text");
+                unreadable.push_back(std::move(key));
                 continue;
             }
             const unsigned char* text = sqlite3_column_text(row, 2);
@@ -439,6 +501,16 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
     entries_ = std::move(loaded);
     changed_.clear();
     clear_all_ = false;
+    if (!unreadable.empty()) {
+        std::string keys;
+        for (const std::string& k : unreadable) keys += (keys.empty() ? "" : ", ") + k;
+        notice_ = "Some saved values could not be read (" + keys +
+                  ") and count as unset; they were left in the save file unchanged.";
+    }
+    if (read_only) {
+        *reason = "the file is read-only";
+        return OpenResult::ReadOnly;
+    }
     return OpenResult::Ok;
 }
 
@@ -483,7 +555,16 @@ const ValueStore::Value* ValueStore::Find(std::string_view key, ValueKind asked)
 
 int32_t ValueStore::GetInt(std::string_view key) const {
     const Value* value = Find(key, ValueKind::Int);
-    return value != nullptr ? std::get<int32_t>(*value) : 0;
+    if (value == nullptr) return 0;
+    const int32_t v = std::get<int32_t>(*value);
+    if (!int_ranges_) return v;
+    const std::optional<IntRange> range = int_ranges_(key);
+    if (!range || (v >= range->first && v <= range->second)) return v;
+    const int32_t clamped = std::clamp(v, range->first, range->second);
+    Log("store: key " + Quoted(key) + " holds " + std::to_string(v) + ", outside " +
+        std::to_string(range->first) + ".." + std::to_string(range->second) + "; read as " +
+        std::to_string(clamped));
+    return clamped;
 }
 
 float ValueStore::GetFloat(std::string_view key) const {
@@ -554,6 +635,10 @@ std::vector<std::string> ValueStore::Keys() const {
 bool ValueStore::IsDirty() const { return clear_all_ || !changed_.empty(); }
 
 bool ValueStore::Save() {
+    if (group_depth_ > 0) {
+        group_save_wanted_ = true;
+        return true;
+    }
     save_ran_ = true;
     if (!IsDirty()) return true;
     if (db_ && !WriteChanges()) return false;
@@ -565,13 +650,20 @@ bool ValueStore::Save() {
 bool ValueStore::WriteChanges() {
     sqlite3* db = db_.get();
     std::string error;
+    int last_rc = SQLITE_OK;
     auto fail = [&](const std::string& what) {
         Log("store: save failed at " + what + ": " + error);
         if (sqlite3_get_autocommit(db) == 0) StepOnce(db, rollback_.get(), nullptr);
+        if (IsBusy(last_rc) && !locked_notice_) {
+            locked_notice_ = true;
+            notice_ = "Your progress cannot be saved right now: another program is using the save "
+                      "file " + path_ + ". The game keeps trying, and nothing is lost once that "
+                      "program lets go of it.";
+        }
         return false;
     };
 
-    if (StepOnce(db, begin_.get(), &error) != SQLITE_DONE) return fail("begin");
+    if ((last_rc = StepOnce(db, begin_.get(), &error)) != SQLITE_DONE) return fail("begin");
     if (clear_all_ && StepOnce(db, delete_all_.get(), &error) != SQLITE_DONE) {
         return fail("clearing the table");
     }
@@ -601,9 +693,21 @@ bool ValueStore::WriteChanges() {
             }
             rc = StepOnce(db, upsert, &error);
         }
+        last_rc = rc;
         if (rc != SQLITE_DONE) return fail("key " + Quoted(key));
     }
-    if (StepOnce(db, commit_.get(), &error) != SQLITE_DONE) return fail("commit");
+    if ((last_rc = StepOnce(db, commit_.get(), &error)) != SQLITE_DONE) return fail("commit");
+    ++commits_;
+    // Copy the log into the main file at once, so that the main file alone (a backup that takes
+    // only it, or a log lost after a kill) is never more than one save behind. A checkpoint that
+    // another reader holds up is only incomplete: the log still holds the save.
+    int frames = 0, copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    if (rc != SQLITE_OK) Log("store: checkpoint after a save failed: " + ErrorText(db, rc));
+    if (locked_notice_) {
+        locked_notice_ = false;
+        Log("store: the save file can be written again");
+    }
     return true;
 }
 
@@ -614,7 +718,7 @@ void ValueStore::EndOfFrame(double now_seconds) {
     }
     // A clock that went back (a new device clock) restarts the wait rather than blocking it.
     if (now_seconds < last_save_time_) last_save_time_ = now_seconds;
-    if (IsDirty() && now_seconds - last_save_time_ >= kAutosaveInterval) {
+    if (group_depth_ == 0 && IsDirty() && now_seconds - last_save_time_ >= kAutosaveInterval) {
         Save();
         save_ran_ = false;
         last_save_time_ = now_seconds;

@@ -9,9 +9,10 @@
 // TEXT. A save is one transaction that writes the rows changed since the last successful save.
 //
 // Durability: the file runs in WAL mode with synchronous=NORMAL. A killed or crashed game never
-// leaves a half-written save: the file always holds the last committed save whole. Only a power
-// cut can undo the most recent saves (never corrupt the file), which costs at most a few seconds
-// of progress and spares every save an fsync.
+// leaves a half-written save: the file always holds the last committed save whole. Each save is
+// checkpointed into the main file at once, so the main file alone (a backup or sync tool that
+// copies only it, or a -wal file lost after a kill) is at most one save behind. Only a power cut
+// can undo the most recent saves (never corrupt the file).
 //
 // Floats round-trip bit-exactly on disk, infinities and -0.0 included. A NaN is kept exactly in
 // memory but SQLite cannot store NaN as a REAL: it goes to disk as NULL and reads back as a quiet
@@ -27,6 +28,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -54,9 +56,14 @@ class ValueStore {
     // "-3" if taken), never deleted; the store starts empty and Notice() tells the player where
     // the old file was kept. `now` is the local date and time as "YYYYMMDD-HHMMSS"; empty (or
     // anything but digits and dashes) takes the system clock's local time.
-    // When no file can be used (the folder cannot be created, the file is locked by another
-    // program or read-only), the store runs in memory only and Notice() says progress will not
-    // be saved; an existing file is then left untouched.
+    // Only a file that is not a database or is damaged is moved aside. When the file cannot be
+    // used for any other reason (the folder cannot be created, the file is locked by another
+    // program, read-only, or an I/O error or a full disk stops the open), the store runs in
+    // memory only, starting from the file's values when it can still be read, and Notice() says
+    // progress will not be saved; the file is left untouched for the next start.
+    // Rows of a known kind whose value the game cannot hold (an int past 32 bits) count as
+    // unset, are left on disk unchanged unless the game writes their key, and are named in
+    // Notice().
     static std::unique_ptr<ValueStore> Open(const std::string& path, StoreLog log,
                                             std::string now = {});
 
@@ -70,6 +77,13 @@ class ValueStore {
     int32_t GetInt(std::string_view key) const;
     float GetFloat(std::string_view key) const;
     std::string GetString(std::string_view key) const;
+
+    // The range an int key's readers may rely on, if it has one. The game gives its key table's
+    // ranges; a stored value outside its key's range (a damaged or edited file) is clamped by
+    // GetInt, with a debug-log line, and left as it is in the store until the game writes it.
+    using IntRange = std::pair<int32_t, int32_t>;
+    using IntRanges = std::function<std::optional<IntRange>(std::string_view key)>;
+    void SetIntRanges(IntRanges ranges) { int_ranges_ = std::move(ranges); }
 
     // A set replaces the key's kind. Setting the value a key already holds (same kind, same
     // bits) changes nothing and does not make the store dirty.
@@ -85,10 +99,31 @@ class ValueStore {
 
     // Writes the changes since the last successful save in one transaction. On failure the file
     // keeps its previous content, the failure is logged, false is returned and the store stays
-    // dirty so that a later save retries. A store without a file succeeds at once.
+    // dirty so that a later save retries. A store without a file succeeds at once. A save never
+    // waits for another program's lock: it fails at once, Notice() tells the player once, and
+    // the autosave retries every second until the lock goes.
     bool Save();
     // Changed since the last successful save.
     bool IsDirty() const;
+    // Saves that wrote to the file (for inspection and tests).
+    uint64_t Commits() const { return commits_; }
+
+    // Groups everything one event grants into one transaction: while a group is alive, Save()
+    // only notes that a save is wanted and the autosave waits; the outermost group's end saves
+    // once. So a kill can never keep one part of a grant (a medal) and lose another (the XP).
+    class SaveGroup {
+      public:
+        explicit SaveGroup(ValueStore& store) : store_(store) { ++store_.group_depth_; }
+        ~SaveGroup() {
+            if (--store_.group_depth_ == 0 && std::exchange(store_.group_save_wanted_, false))
+                store_.Save();
+        }
+        SaveGroup(const SaveGroup&) = delete;
+        SaveGroup& operator=(const SaveGroup&) = delete;
+
+      private:
+        ValueStore& store_;
+    };
 
     // Autosave, called once at the end of every frame with the device's clock in seconds: saves
     // when the store is dirty and no save (explicit, automatic, successful or not) has run for
@@ -121,7 +156,8 @@ class ValueStore {
     using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
     using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
-    enum class OpenResult { Ok, Corrupt, Unusable };
+    // ReadOnly: the rows were read, but the file cannot be written.
+    enum class OpenResult { Ok, Corrupt, Unusable, ReadOnly };
 
     ValueStore(std::string path, StoreLog log);
 
@@ -130,7 +166,8 @@ class ValueStore {
     OpenResult CheckAndLoad(sqlite3* db, std::string* reason);
     bool PrepareStatements(sqlite3* db, std::string* reason);
     std::string MoveAside(const std::string& now);
-    void FallBackToMemory(const std::string& notice);
+    bool LoadReadOnly();
+    void FallBackToMemory(const std::string& notice, bool keep_values = false);
 
     bool WriteChanges();
     void Put(std::string_view key, Value value);
@@ -140,6 +177,7 @@ class ValueStore {
 
     std::string path_;
     StoreLog log_;
+    IntRanges int_ranges_;
     std::string notice_;
 
     std::map<std::string, Value, std::less<>> entries_;
@@ -148,6 +186,11 @@ class ValueStore {
     // DeleteAll ran since the last successful save: the next save empties the table first.
     bool clear_all_ = false;
 
+    int group_depth_ = 0;
+    bool group_save_wanted_ = false;
+    uint64_t commits_ = 0;
+    // A save found the file locked by another program; the player has been told.
+    bool locked_notice_ = false;
     double last_save_time_ = 0.0;
     bool save_ran_ = false;
 

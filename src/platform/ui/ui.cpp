@@ -338,6 +338,8 @@ void UiSystem::Dispatch(Scene& scene, const Input& input) {
         auto c = p.control.lock();
         if (c && h.control == static_cast<Component*>(c.get())) {
             dispatched = true;
+            ++tap_count_;
+            last_tapped_ = h.control;
             h.control->OnTap();
         }
     }

@@ -3,6 +3,7 @@
 // topmost first, and dispatches at most one tap a frame. A tap is a press and a release over the
 // same control; covers (raycast graphics with no control) block what lies under them.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -37,6 +38,10 @@ class UiSystem {
     // The text field that has the keyboard, if any.
     InputField* Focused(Scene& scene) const;
     void Reset() { presses_.clear(); }
+    // Taps dispatched so far, and the control that got the last one (for the test driver, which
+    // checks that its tap reached the control it aimed at).
+    uint64_t tapCount() const { return tap_count_; }
+    const Selectable* lastTapped() const { return last_tapped_; }
 
     float canvasScale = 1.0f;  // screen pixels per reference-canvas unit
     Camera* camera = nullptr;  // the main camera, for world canvases; set each frame
@@ -48,6 +53,8 @@ class UiSystem {
         int option = -1;
     };
     std::map<int, Press> presses_;
+    uint64_t tap_count_ = 0;
+    const Selectable* last_tapped_ = nullptr;  // compared, never called through
 };
 
 }  // namespace gr
