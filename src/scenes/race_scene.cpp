@@ -95,17 +95,20 @@ void BuildRaceScene(Scene& scene, const TrackData& track) {
     BuildRaceScene(scene, track, DefaultRaceSceneContent());
 }
 
-std::vector<TrackError> RegisterRaceScenes(Device& device, const std::string& tracks_dir,
-                                           const RaceSceneContent& content) {
+namespace {
+
+// The track files of a folder, "Track{g}.json", by level; empty (with a log line) when the folder
+// is missing.
+std::vector<std::pair<int, std::filesystem::path>> ListTrackFiles(Device& device,
+                                                                   const std::string& tracks_dir) {
     namespace fs = std::filesystem;
-    std::vector<TrackError> refused;
+    std::vector<std::pair<int, fs::path>> files;
     std::error_code ec;
     if (!fs::is_directory(tracks_dir, ec)) {
         device.log().Write("race scenes: no track folder " + tracks_dir);
-        return refused;
+        return files;
     }
     static const std::regex kName(R"(Track([1-9][0-9]{0,3})\.json)");
-    std::vector<std::pair<int, fs::path>> files;
     for (const auto& entry : fs::directory_iterator(tracks_dir, ec)) {
         std::smatch m;
         const std::string name = entry.path().filename().string();
@@ -113,24 +116,61 @@ std::vector<TrackError> RegisterRaceScenes(Device& device, const std::string& tr
             files.emplace_back(std::stoi(m[1].str()), entry.path());
     }
     std::sort(files.begin(), files.end());
-    for (const auto& [level, path] : files) {
-        TrackResult result = LoadTrackFile(path.string());
-        if (auto* error = std::get_if<TrackError>(&result)) {
-            device.log().Write("race scene refused: " + error->message);
-            refused.push_back(*error);
-            continue;
-        }
-        if (auto error = CheckRaceSceneContent(content, path.filename().string())) {
-            device.log().Write("race scene refused: " + error->message);
-            refused.push_back(*error);
+    return files;
+}
+
+// Reads and checks one track file; logs the refusal.
+std::optional<TrackData> ReadRaceTrack(Device& device, const std::filesystem::path& path,
+                                       const RaceSceneContent& content, TrackError* refusal) {
+    TrackResult result = LoadTrackFile(path.string());
+    std::optional<TrackError> error;
+    if (auto* e = std::get_if<TrackError>(&result))
+        error = *e;
+    else
+        error = CheckRaceSceneContent(content, path.filename().string());
+    if (error) {
+        device.log().Write("race scene refused: " + error->message);
+        if (refusal) *refusal = *error;
+        return std::nullopt;
+    }
+    return std::get<TrackData>(std::move(result));
+}
+
+}  // namespace
+
+std::vector<TrackError> RegisterRaceScenes(Device& device, const std::string& tracks_dir,
+                                           const RaceSceneContent& content) {
+    std::vector<TrackError> refused;
+    for (const auto& [level, path] : ListTrackFiles(device, tracks_dir)) {
+        TrackError error;
+        std::optional<TrackData> track = ReadRaceTrack(device, path, content, &error);
+        if (!track) {
+            refused.push_back(std::move(error));
             continue;
         }
         // The builder keeps its own copy of the track, so that later loads rebuild from it.
-        auto track = std::make_shared<const TrackData>(std::get<TrackData>(std::move(result)));
+        auto kept = std::make_shared<const TrackData>(std::move(*track));
         device.RegisterScene("Track" + std::to_string(level),
-                             [track, content](Scene& s) { BuildRaceScene(s, *track, content); });
+                             [kept, content](Scene& s) { BuildRaceScene(s, *kept, content); });
     }
     return refused;
+}
+
+void RegisterRaceScenesOnDemand(Device& device, const std::string& tracks_dir,
+                                const RaceSceneContent& content) {
+    for (const auto& [level, path] : ListTrackFiles(device, tracks_dir)) {
+        // Parsed at the scene's first load and kept for the next ones.
+        auto kept = std::make_shared<std::optional<TrackData>>();
+        device.RegisterScene("Track" + std::to_string(level), [kept, path, content](Scene& s) {
+            if (!kept->has_value()) *kept = ReadRaceTrack(s.device(), path, content, nullptr);
+            if (kept->has_value()) {
+                BuildRaceScene(s, **kept, content);
+                return;
+            }
+            // A file that cannot be read leaves an empty scene: back to the menu.
+            if (s.device().CanLoadScene("MainMenu")) s.device().LoadScene("MainMenu");
+        });
+    }
 }
 
 void RegisterRaceScenes(Device& device, const std::string& tracks_dir) {

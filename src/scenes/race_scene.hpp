@@ -50,4 +50,10 @@ std::vector<TrackError> RegisterRaceScenes(Device& device, const std::string& tr
                                            const RaceSceneContent& content);
 void RegisterRaceScenes(Device& device, const std::string& tracks_dir);
 
+// Registers "Track{g}" for every tracks_dir/Track{g}.json without reading them: each file is read
+// and checked when its scene is first loaded (and kept for later loads). A file refused then
+// leaves the scene empty, logs why, and loads "MainMenu" instead.
+void RegisterRaceScenesOnDemand(Device& device, const std::string& tracks_dir,
+                                const RaceSceneContent& content);
+
 }  // namespace gr

@@ -18,8 +18,9 @@ void RegisterGameScenes(Device& device, const std::string& assets_dir) {
     device.RegisterScene("Demo", BuildDemoScene);
     // The plain level list stands in for the main menu until that is built.
     device.RegisterScene("MainMenu", BuildLevelListScene);
-    // "Track1" ... "Track24", each from its track file.
-    RegisterRaceScenes(device, assets_dir + "/tracks");
+    // "Track1" ... "Track24", each read from its track file when it is first loaded, so that the
+    // start does not wait for all of them.
+    RegisterRaceScenesOnDemand(device, assets_dir + "/tracks", DefaultRaceSceneContent());
 }
 
 }  // namespace gr
