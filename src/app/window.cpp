@@ -44,8 +44,12 @@ int RunWindow(const AppOptions& o) {
     RegisterGameScenes(device, o.assets);
     if (!device.store().Notice().empty())
         std::cerr << "gridrally: " << device.store().Notice() << "\n";
-    if (d.store_path.empty() && !o.store_given && o.screenshot.empty() && o.script.empty())
-        std::cerr << "gridrally: no home folder found; progress will not be saved\n";
+    if (d.store_path.empty() && !o.store_given && o.screenshot.empty() && o.script.empty()) {
+        // Told in the window too, where the player looks, as a store that cannot be written is.
+        const std::string notice = "No home folder was found, so progress will not be saved.";
+        std::cerr << "gridrally: " << notice << "\n";
+        if (device.store().Notice().empty()) device.store().SetNotice(notice);
+    }
 
     std::string start = o.scene;
     if (start.empty()) start = device.CanLoadScene("MainMenu") ? "MainMenu" : "Demo";
@@ -59,6 +63,9 @@ int RunWindow(const AppOptions& o) {
     WindowConfig w;
     w.screenshot = o.screenshot;
     w.frames = o.frames > 0 ? o.frames : 1;
+    w.frames_given = o.frames > 0 && o.screenshot.empty();
+    w.verbose = o.verbose;
+    w.print_peak_memory = EnvFlag("GR_PRINT_PEAK_MEMORY");
     w.quit_after_first_frame = EnvFlag("GR_QUIT_AFTER_FIRST_FRAME");
     if (const char* launch = std::getenv("GR_LAUNCH_NS")) w.launch_ns = std::atoll(launch);
     if (!o.script.empty()) {

@@ -289,6 +289,7 @@ void Build::TrackWorld() {
     grid->SetLocalPosition({0, 0, -0.02f});
     auto* dots = grid->AddComponent<MeshRenderer2D>();
     dots->color = {1, 1, 1, 0.28f};
+    dots->smoothEdges = false;
     Aabb all{{0, 0}, {0, 0}};
     bool first = true;
     for (const auto& poly : t_.surface)

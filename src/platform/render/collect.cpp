@@ -1,9 +1,15 @@
 #include "platform/render/collect.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/device/device.hpp"
+#include "platform/render/affine.hpp"
 #include "platform/render/art.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/scene/object.hpp"
@@ -27,6 +33,11 @@ constexpr Color kSeparator{0.85f, 0.86f, 0.88f, 1};
 
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
+Vec2 Unit(Vec2 v) {
+    const float len = Length(v);
+    return len > 0 ? v / len : Vec2{0, 0};
+}
+
 // Where a UI object's local points land on the screen.
 struct UiSpace {
     const GameObject* object = nullptr;
@@ -35,19 +46,9 @@ struct UiSpace {
     bool world = false;
     bool stretch = false;
     Vec2 pivot;
+    Affine to_screen;  // local points to screen pixels
 
-    Vec2 ToScreen(Vec2 local) const {
-        if (!world) {
-            if (stretch)
-                return {(local.x + kCanvasWidth * pivot.x) * canvas_scale,
-                        (local.y + kCanvasHeight * pivot.y) * canvas_scale};
-            const Vec3 p = object->TransformPoint({local.x, local.y, 0});
-            return {p.x * canvas_scale, p.y * canvas_scale};
-        }
-        const Vec3 w = object->TransformPoint({local.x, local.y, 0});
-        const Vec3 s = camera->WorldToScreenPoint(w);
-        return {s.x, s.y};
-    }
+    Vec2 ToScreen(Vec2 local) const { return to_screen(local); }
     // Screen pixels per local unit (for font sizes).
     float PixelsPerUnit() const {
         const float scale = std::fabs(object->lossyScale().y);
@@ -117,19 +118,171 @@ std::vector<HalfPlanes> FillRegions(Image::FillMethod method, float amount, Vec2
     return {{}};
 }
 
+// ---- smooth edges -----------------------------------------------------------------------------
+
+// Width of the fading fringe laid along a shape's outer edges, in screen pixels.
+constexpr float kFringePixels = 1.0f;
+
+// An edge of a triangle list that no other triangle of the list shares (an outer edge): vertices
+// i and j, and k, the third vertex of its triangle (the fringe goes away from it).
+struct Edge {
+    uint32_t i, j, k;
+};
+
+std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
+    auto bits = [](Vec2 p) {
+        uint32_t x, y;
+        std::memcpy(&x, &p.x, 4);
+        std::memcpy(&y, &p.y, 4);
+        return (static_cast<uint64_t>(x) << 32) | y;
+    };
+    struct Key {
+        uint64_t a, b;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
+        }
+    };
+    auto key = [&](size_t i, size_t j) {
+        const uint64_t x = bits(pts[i]), y = bits(pts[j]);
+        return x < y ? Key{x, y} : Key{y, x};
+    };
+    std::unordered_map<Key, int, Hash> uses;
+    uses.reserve(pts.size());
+    const size_t n = pts.size() - pts.size() % 3;
+    for (size_t t = 0; t < n; t += 3)
+        for (size_t e = 0; e < 3; ++e) ++uses[key(t + e, t + (e + 1) % 3)];
+    std::vector<Edge> edges;
+    for (size_t t = 0; t < n; t += 3)
+        for (size_t e = 0; e < 3; ++e)
+            if (uses[key(t + e, t + (e + 1) % 3)] == 1)
+                edges.push_back({static_cast<uint32_t>(t + e), static_cast<uint32_t>(t + (e + 1) % 3),
+                                 static_cast<uint32_t>(t + (e + 2) % 3)});
+    return edges;
+}
+
+// The fringe quad of an outer edge (a to b, c inside), `width` units outward, as a polygon whose
+// outer side is transparent.
+std::array<ClipVertex, 4> FringeQuad(const ClipVertex& a, const ClipVertex& b, Vec2 c, float width) {
+    const Vec2 d = b.pos - a.pos;
+    const float len = Length(d);
+    Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
+    if (Dot(n, c - a.pos) > 0) n = -n;
+    const Color ca{a.color.r, a.color.g, a.color.b, 0}, cb{b.color.r, b.color.g, b.color.b, 0};
+    return {a, b, ClipVertex{b.pos + n * width, cb}, ClipVertex{a.pos + n * width, ca}};
+}
+
+}  // namespace
+
+// ---- the cache kept across frames ------------------------------------------------------------
+
+struct DrawCache::Impl {
+    bool smooth = true;  // fringes on outer edges
+    bool blocks = true;  // meshes and lines kept as blocks between frames
+    const Scene* scene = nullptr;
+    uint64_t next_stamp = 1;
+
+    // Shapes of the art library, by name and box size, with their outer edges.
+    struct Art {
+        std::vector<ArtVertex> vertices;
+        std::vector<Edge> edges;
+    };
+    std::unordered_map<std::string, Art> art;
+
+    struct MeshEntry {
+        std::vector<Vec2> source;
+        std::vector<Edge> edges;
+        bool edges_made = false;
+        Color color;
+        Affine to_screen;
+        bool smooth = false;
+        std::shared_ptr<const DrawBlock> block;
+        bool seen = false;
+    };
+    std::unordered_map<const Component*, MeshEntry> meshes;
+
+    struct LineEntry {
+        std::vector<Vec3> positions;
+        Color start, end;
+        float start_width = 0, end_width = 0;
+        Affine camera;
+        std::shared_ptr<const DrawBlock> block;
+        bool seen = false;
+    };
+    std::unordered_map<const Component*, LineEntry> lines;
+
+    const Art* FindArt(std::string_view name, Vec2 size) {
+        std::string key(name);
+        key.push_back('\x1f');
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        if (auto it = art.find(key); it != art.end()) return &it->second;
+        Art made;
+        if (!BuildArt(name, size, made.vertices)) return nullptr;
+        if (smooth) {
+            std::vector<Vec2> pts;
+            pts.reserve(made.vertices.size());
+            for (const ArtVertex& v : made.vertices) pts.push_back(v.pos);
+            made.edges = OuterEdges(pts);
+        }
+        if (art.size() >= 1024) art.clear();  // many sizes (an animated panel): start again
+        return &art.emplace(std::move(key), std::move(made)).first->second;
+    }
+
+    std::shared_ptr<const DrawBlock> Seal(std::vector<DrawVertex>&& vertices) {
+        auto block = std::make_shared<DrawBlock>();
+        block->vertices = std::move(vertices);
+        block->stamp = next_stamp++;
+        return block;
+    }
+
+    // Forgets what the last frame did not draw.
+    void Sweep() {
+        auto sweep = [](auto& entries) {
+            for (auto it = entries.begin(); it != entries.end();) {
+                if (!std::exchange(it->second.seen, false))
+                    it = entries.erase(it);
+                else
+                    ++it;
+            }
+        };
+        sweep(meshes);
+        sweep(lines);
+    }
+};
+
+namespace {
+
 // ---- the collector ---------------------------------------------------------------------------
 
 class Collector {
   public:
-    Collector(Device& device, DrawList& out) : device_(device), out_(out) {}
+    Collector(Device& device, DrawList& out, DrawCache::Impl& cache)
+        : device_(device), out_(&out), cache_(cache) {}
 
     void Run() {
         Camera* cam = device_.mainCamera();
         camera_ = cam;
-        out_.Reset(device_.screenWidth(), device_.screenHeight(),
-                   cam ? cam->backgroundColor : kNoCameraClear);
+        out_->Reset(device_.screenWidth(), device_.screenHeight(),
+                    cam ? cam->backgroundColor : kNoCameraClear);
         Scene* scene = device_.activeScene();
+        if (scene != cache_.scene) {
+            cache_.meshes.clear();
+            cache_.lines.clear();
+            cache_.scene = scene;
+        }
         if (!scene) return;
+        if (cam) {
+            const float ppu = PixelsPerWorldUnit();
+            const Vec3 c = cam->gameObject().position();
+            camera_affine_ = {ppu,
+                              0,
+                              0,
+                              ppu,
+                              -c.x * ppu + cam->pixelWidth() * 0.5f,
+                              -c.y * ppu + cam->pixelHeight() * 0.5f};
+        }
 
         struct Item {
             float depth;
@@ -179,6 +332,7 @@ class Collector {
         }
         for (const Item& it : screen) DrawCanvas(it.component->gameObject(), false);
         for (auto [d, in_world] : open_dropdowns_) DrawDropdownList(*d, in_world);
+        cache_.Sweep();
     }
 
   private:
@@ -189,51 +343,128 @@ class Collector {
         return z / static_cast<float>(l.positions.size());
     }
 
-    Vec2 WorldToScreen(Vec3 w) const {
-        const Vec3 s = camera_->WorldToScreenPoint(w);
-        return {s.x, s.y};
-    }
     float PixelsPerWorldUnit() const {
         return camera_->pixelHeight() / (2.0f * camera_->orthographicSize);
     }
 
+    // Appends art (its local points mapped by `to_screen`), tinted, with its fringe.
+    void EmitArt(const DrawCache::Impl::Art& art, const Affine& to_screen, Color tint) {
+        const auto& v = art.vertices;
+        for (size_t i = 0; i + 2 < v.size(); i += 3)
+            out_->AddTriangle({to_screen(v[i].pos), TintedColor(v[i], tint)},
+                              {to_screen(v[i + 1].pos), TintedColor(v[i + 1], tint)},
+                              {to_screen(v[i + 2].pos), TintedColor(v[i + 2], tint)});
+        if (!cache_.smooth || art.edges.empty()) return;
+        const float scale = to_screen.Scale();
+        if (!(scale > 0)) return;
+        const float width = kFringePixels / scale;
+        for (const Edge& e : art.edges) {
+            const auto q = FringeQuad({v[e.i].pos, TintedColor(v[e.i], tint)},
+                                      {v[e.j].pos, TintedColor(v[e.j], tint)}, v[e.k].pos, width);
+            const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
+                                     {to_screen(q[1].pos), q[1].color},
+                                     {to_screen(q[2].pos), q[2].color},
+                                     {to_screen(q[3].pos), q[3].color}};
+            out_->AddTriangle(s[0], s[1], s[2]);
+            out_->AddTriangle(s[0], s[2], s[3]);
+        }
+    }
+
     // ---- world items ----
 
+    // Static geometry (the track) is transformed once and kept as a block until its triangles,
+    // colour, transform or the camera change.
     void DrawMesh(const MeshRenderer2D& m) {
         if (m.color.a <= 0) return;
-        const GameObject& o = m.gameObject();
-        for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
-            Vec2 p[3];
-            for (size_t k = 0; k < 3; ++k)
-                p[k] = WorldToScreen(
-                    o.TransformPoint({m.triangles[i + k].x, m.triangles[i + k].y, 0}));
-            out_.AddTriangle(p[0], p[1], p[2], m.color);
+        const Affine to_screen = camera_affine_.After(WorldAffine(m.gameObject()));
+        if (!cache_.blocks) {
+            for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
+                out_->AddTriangle(to_screen(m.triangles[i]), to_screen(m.triangles[i + 1]),
+                                  to_screen(m.triangles[i + 2]), m.color);
+            return;
         }
+        auto& e = cache_.meshes[&m];
+        e.seen = true;
+        const bool smooth = cache_.smooth && m.smoothEdges;
+        if (e.source != m.triangles) {
+            e.source = m.triangles;
+            e.edges_made = false;
+            e.block.reset();
+        }
+        if (smooth && !e.edges_made) {
+            e.edges = OuterEdges(e.source);
+            e.edges_made = true;
+            e.block.reset();
+        }
+        if (!e.block || !(e.color == m.color) || !(e.to_screen == to_screen) || e.smooth != smooth) {
+            e.color = m.color;
+            e.to_screen = to_screen;
+            e.smooth = smooth;
+            std::vector<DrawVertex> v;
+            v.reserve(e.source.size() + (smooth ? e.edges.size() * 6 : 0));
+            for (const Vec2& p : e.source) v.push_back({to_screen(p), m.color});
+            const float scale = to_screen.Scale();
+            if (smooth && scale > 0) {
+                const float width = kFringePixels / scale;
+                const auto& src = e.source;
+                for (const Edge& edge : e.edges) {
+                    const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color},
+                                              src[edge.k], width);
+                    const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
+                                             {to_screen(q[1].pos), q[1].color},
+                                             {to_screen(q[2].pos), q[2].color},
+                                             {to_screen(q[3].pos), q[3].color}};
+                    v.insert(v.end(), {s[0], s[1], s[2], s[0], s[2], s[3]});
+                }
+            }
+            e.block = cache_.Seal(std::move(v));
+        }
+        out_->AddBlock(e.block);
     }
 
     void DrawSprite(const SpriteRenderer& s) {
         if (s.color.a <= 0 || s.sprite.empty()) return;
-        art_.clear();
-        if (!BuildArt(s.sprite, {1, 1}, art_)) return;
-        const GameObject& o = s.gameObject();
-        for (size_t i = 0; i + 2 < art_.size(); i += 3) {
-            DrawVertex v[3];
-            for (size_t k = 0; k < 3; ++k) {
-                const ArtVertex& a = art_[i + k];
-                const float x = s.flipX ? -a.pos.x : a.pos.x;
-                v[k] = {WorldToScreen(o.TransformPoint({x, a.pos.y, 0})), TintedColor(a, s.color)};
-            }
-            out_.AddTriangle(v[0], v[1], v[2]);
-        }
+        const DrawCache::Impl::Art* art = cache_.FindArt(s.sprite, {1, 1});
+        if (!art) return;
+        Affine to_screen = camera_affine_.After(WorldAffine(s.gameObject()));
+        if (s.flipX) to_screen = to_screen.After({-1, 0, 0, 1, 0, 0});
+        EmitArt(*art, to_screen, s.color);
     }
 
+    // Polylines are kept as blocks too: a trail changes only when a point is added.
     void DrawLine(const LineRenderer& l) {
+        if (!cache_.blocks) {
+            LineTriangles(l);
+            return;
+        }
+        auto& e = cache_.lines[&l];
+        e.seen = true;
+        if (!e.block || e.positions != l.positions || !(e.start == l.startColor) ||
+            !(e.end == l.endColor) || e.start_width != l.startWidth ||
+            e.end_width != l.endWidth || !(e.camera == camera_affine_)) {
+            e.positions = l.positions;
+            e.start = l.startColor;
+            e.end = l.endColor;
+            e.start_width = l.startWidth;
+            e.end_width = l.endWidth;
+            e.camera = camera_affine_;
+            DrawList* keep = out_;
+            scratch_.Reset(0, 0, {});
+            out_ = &scratch_;
+            LineTriangles(l);
+            out_ = keep;
+            e.block = cache_.Seal(std::move(scratch_.vertices));
+        }
+        out_->AddBlock(e.block);
+    }
+
+    void LineTriangles(const LineRenderer& l) {
         // Screen points, with repeated points dropped.
         std::vector<Vec2> pts;
         std::vector<float> along;  // distance from the start
         float total = 0;
         for (const Vec3& w : l.positions) {
-            const Vec2 p = WorldToScreen(w);
+            const Vec2 p = camera_affine_({w.x, w.y});
             if (!pts.empty()) {
                 const float d = Length(p - pts.back());
                 if (d < 1e-3f) continue;
@@ -245,7 +476,7 @@ class Collector {
         if (pts.size() < 2) return;
         const float ppu = PixelsPerWorldUnit();
         const size_t n = pts.size();
-        std::vector<Vec2> left(n), right(n);
+        std::vector<Vec2> left(n), right(n), outward(n);
         std::vector<Color> colors(n);
         for (size_t i = 0; i < n; ++i) {
             const float t = total > 0 ? along[i] / total : 0;
@@ -262,8 +493,10 @@ class Collector {
             Vec2 offset;
             if (i == 0) {
                 offset = normal(0, 1) * half;
+                outward[i] = normal(0, 1);
             } else if (i == n - 1) {
                 offset = normal(n - 2, n - 1) * half;
+                outward[i] = normal(n - 2, n - 1);
             } else {
                 const Vec2 n0 = normal(i - 1, i), n1 = normal(i, i + 1);
                 Vec2 m = n0 + n1;
@@ -275,15 +508,34 @@ class Collector {
                 }
                 const float cosine = std::max(Dot(m, n0), 0.34f);  // miter at most ~3x the width
                 offset = m * (half / cosine);
+                outward[i] = m;
             }
             left[i] = pts[i] + offset;
             right[i] = pts[i] - offset;
         }
         for (size_t i = 0; i + 1 < n; ++i) {
-            out_.AddTriangle({left[i], colors[i]}, {right[i], colors[i]},
-                             {right[i + 1], colors[i + 1]});
-            out_.AddTriangle({left[i], colors[i]}, {right[i + 1], colors[i + 1]},
-                             {left[i + 1], colors[i + 1]});
+            out_->AddTriangle({left[i], colors[i]}, {right[i], colors[i]},
+                              {right[i + 1], colors[i + 1]});
+            out_->AddTriangle({left[i], colors[i]}, {right[i + 1], colors[i + 1]},
+                              {left[i + 1], colors[i + 1]});
+        }
+        if (!cache_.smooth) return;
+        // Both sides fade out over a pixel, and so do the two ends.
+        auto clear = [](Color c) { return Color{c.r, c.g, c.b, 0}; };
+        auto fade = [&](Vec2 a, Vec2 b, Color ca, Color cb, Vec2 na, Vec2 nb) {
+            const DrawVertex ao{a + na * kFringePixels, clear(ca)}, bo{b + nb * kFringePixels, clear(cb)};
+            out_->AddTriangle({a, ca}, {b, cb}, bo);
+            out_->AddTriangle({a, ca}, bo, ao);
+        };
+        for (size_t i = 0; i + 1 < n; ++i) {
+            fade(left[i], left[i + 1], colors[i], colors[i + 1], outward[i], outward[i + 1]);
+            fade(right[i], right[i + 1], colors[i], colors[i + 1], -outward[i], -outward[i + 1]);
+        }
+        const bool closed = Length(pts.front() - pts.back()) < 1e-2f;
+        if (!closed) {
+            const Vec2 back = Unit(pts[0] - pts[1]), ahead = Unit(pts[n - 1] - pts[n - 2]);
+            fade(left[0], right[0], colors[0], colors[0], back, back);
+            fade(left[n - 1], right[n - 1], colors[n - 1], colors[n - 1], ahead, ahead);
         }
     }
 
@@ -325,6 +577,18 @@ class Collector {
         space.world = world;
         space.stretch = rect->stretch;
         space.pivot = rect->pivot;
+        if (world) {
+            space.to_screen = camera_affine_.After(WorldAffine(o));
+        } else if (space.stretch) {
+            space.to_screen = {space.canvas_scale,
+                               0,
+                               0,
+                               space.canvas_scale,
+                               kCanvasWidth * space.pivot.x * space.canvas_scale,
+                               kCanvasHeight * space.pivot.y * space.canvas_scale};
+        } else {
+            space.to_screen = Affine::Scaling(space.canvas_scale).After(WorldAffine(o));
+        }
         rect->LocalRect(mn, mx);
         return true;
     }
@@ -336,28 +600,34 @@ class Collector {
         if (fill != Image::FillMethod::None && !(amount > 0)) return;
         const Vec2 size = mx - mn;
         if (size.x <= 0 || size.y <= 0) return;
-        art_.clear();
-        if (!BuildArt(sprite, size, art_)) BuildArt("rect", size, art_);
+        const DrawCache::Impl::Art* art = cache_.FindArt(sprite, size);
+        if (!art) art = cache_.FindArt("rect", size);
+        if (!art) return;
         const Vec2 centre = (mn + mx) * 0.5f;
         const bool clipped = fill != Image::FillMethod::None && amount < 1;
-        const std::vector<HalfPlanes> regions =
-            clipped ? FillRegions(fill, amount, mn, mx) : std::vector<HalfPlanes>{};
-        for (size_t i = 0; i + 2 < art_.size(); i += 3) {
-            std::vector<ClipVertex> tri(3);
-            for (size_t k = 0; k < 3; ++k)
-                tri[k] = {art_[i + k].pos + centre, TintedColor(art_[i + k], tint)};
-            if (!clipped) {
-                EmitPolygon(space, tri);
-                continue;
-            }
+        if (!clipped) {
+            EmitArt(*art, space.to_screen.After({1, 0, 0, 1, centre.x, centre.y}), tint);
+            return;
+        }
+        const std::vector<HalfPlanes> regions = FillRegions(fill, amount, mn, mx);
+        auto emit_clipped = [&](const std::vector<ClipVertex>& shape) {
             for (const HalfPlanes& region : regions) {
-                std::vector<ClipVertex> poly = tri;
+                std::vector<ClipVertex> poly = shape;
                 for (const auto& [n, d] : region) {
                     poly = ClipHalfPlane(poly, n, d);
                     if (poly.size() < 3) break;
                 }
                 EmitPolygon(space, poly);
             }
+        };
+        const auto& v = art->vertices;
+        auto local = [&](size_t i) { return ClipVertex{v[i].pos + centre, TintedColor(v[i], tint)}; };
+        for (size_t i = 0; i + 2 < v.size(); i += 3) emit_clipped({local(i), local(i + 1), local(i + 2)});
+        const float scale = space.to_screen.Scale();
+        if (!cache_.smooth || !(scale > 0)) return;
+        for (const Edge& e : art->edges) {
+            const auto q = FringeQuad(local(e.i), local(e.j), v[e.k].pos + centre, kFringePixels / scale);
+            emit_clipped({q.begin(), q.end()});
         }
     }
 
@@ -365,7 +635,7 @@ class Collector {
         if (poly.size() < 3) return;
         const DrawVertex first{space.ToScreen(poly[0].pos), poly[0].color};
         for (size_t k = 1; k + 1 < poly.size(); ++k)
-            out_.AddTriangle(first, {space.ToScreen(poly[k].pos), poly[k].color},
+            out_->AddTriangle(first, {space.ToScreen(poly[k].pos), poly[k].color},
                              {space.ToScreen(poly[k + 1].pos), poly[k + 1].color});
     }
 
@@ -394,9 +664,9 @@ class Collector {
             shadow.min += Vec2{off, -off};
             shadow.max += Vec2{off, -off};
             shadow.color = {0, 0, 0, 0.45f * color.a};
-            out_.AddText(std::move(shadow));
+            out_->AddText(std::move(shadow));
         }
-        out_.AddText(std::move(t));
+        out_->AddText(std::move(t));
     }
 
     void DrawImage(const Image& img, bool world) {
@@ -540,14 +810,28 @@ class Collector {
     }
 
     Device& device_;
-    DrawList& out_;
+    DrawList* out_;
+    DrawCache::Impl& cache_;
     const Camera* camera_ = nullptr;
-    std::vector<ArtVertex> art_;                              // scratch
+    Affine camera_affine_;  // world to screen pixels
+    DrawList scratch_;      // a line being made into a block
     std::vector<std::pair<Dropdown*, bool>> open_dropdowns_;  // with: on a world canvas
 };
 
 }  // namespace
 
-void CollectDrawList(Device& device, DrawList& out) { Collector(device, out).Run(); }
+void CollectDrawList(Device& device, DrawList& out) {
+    DrawCache::Impl plain;
+    plain.smooth = false;
+    plain.blocks = false;
+    Collector(device, out, plain).Run();
+}
+
+DrawCache::DrawCache(bool smooth_edges) : impl_(std::make_unique<Impl>()) {
+    impl_->smooth = smooth_edges;
+}
+DrawCache::~DrawCache() = default;
+
+void DrawCache::Collect(Device& device, DrawList& out) { Collector(device, out, *impl_).Run(); }
 
 }  // namespace gr

@@ -3,8 +3,15 @@
 // they are to be painted, in pixels of the game's view with y up (origin bottom-left). The render
 // phase fills it from the scene (collect.hpp); a backend only has to paint it, so the collection
 // is the same with or without a window and can be tested headless.
+//
+// A collector that keeps a cache across frames (collect.hpp) hands over the geometry that did not
+// change as shared blocks, each with a stamp that changes whenever its vertices do: the list of
+// one frame then costs little to build, and comparing two frames' lists (to paint only when
+// something changed) costs little too.
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,11 +37,18 @@ struct DrawText {
     bool bold = false;
 };
 
+// Triangles kept from frame to frame; `stamp` is unique to these vertices.
+struct DrawBlock {
+    std::vector<DrawVertex> vertices;
+    uint64_t stamp = 0;
+};
+
 struct DrawCommand {
-    enum class Kind { Triangles, Text };
+    enum class Kind { Triangles, Text, Block };
     Kind kind = Kind::Triangles;
     size_t first = 0;  // Triangles: first vertex; Text: index into texts
-    size_t count = 0;  // Triangles: vertex count (a multiple of 3)
+    size_t count = 0;  // Triangles: vertex count (a multiple of 3); Block: its vertex count
+    std::shared_ptr<const DrawBlock> block;  // Block
 };
 
 class DrawList {
@@ -70,11 +84,25 @@ class DrawList {
         AddTriangle(a, b, c, color);
         AddTriangle(a, c, d, color);
     }
+    void AddBlock(std::shared_ptr<const DrawBlock> block) {
+        if (!block || block->vertices.empty()) return;
+        const size_t n = block->vertices.size();
+        commands.push_back({DrawCommand::Kind::Block, 0, n, std::move(block)});
+    }
     void AddText(DrawText text) {
         commands.push_back({DrawCommand::Kind::Text, texts.size(), 1});
         texts.push_back(std::move(text));
     }
-    size_t triangleCount() const { return vertices.size() / 3; }
+    size_t triangleCount() const {
+        size_t n = vertices.size();
+        for (const DrawCommand& c : commands)
+            if (c.kind == DrawCommand::Kind::Block) n += c.count;
+        return n / 3;
+    }
 };
+
+// Whether two lists paint the same picture: the same commands, blocks and texts, colours equal in
+// 8 bits, and no vertex more than `tolerance` pixels apart.
+bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance);
 
 }  // namespace gr

@@ -76,6 +76,8 @@ public:
     std::vector<Vec2> triangles;  // three points per triangle
     Color color;
     int sortingOrder = 0;
+    // Outer edges fade out over a pixel in the window; off for many tiny shapes (grid dots).
+    bool smoothEdges = true;
 };
 
 }  // namespace gr

@@ -11,6 +11,7 @@ DebugLog* GameObject::EntityLog() const { return scene_ ? scene_->debugLog() : n
 namespace {
 
 Vec2 Rotate(Vec2 v, float deg) {
+    if (deg == 0) return v;  // most objects are not rotated: no trigonometry for them
     const double r = static_cast<double>(deg) * 3.14159265358979323846 / 180.0;
     const double c = std::cos(r), s = std::sin(r);
     return {static_cast<float>(v.x * c - v.y * s), static_cast<float>(v.x * s + v.y * c)};

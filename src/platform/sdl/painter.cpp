@@ -22,6 +22,7 @@ Painter::Painter(SDL_Renderer* renderer, FontFiles fonts)
 }
 
 Painter::~Painter() {
+    if (layer_) SDL_DestroyTexture(layer_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
@@ -119,6 +120,63 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
     SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
 }
 
+void Painter::PaintTriangles(const DrawVertex* v, size_t count, float x0, float y0, float h,
+                             float sx, float sy) {
+    scratch_.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        SDL_Vertex& o = scratch_[i];
+        o.position.x = x0 + v[i].pos.x * sx;
+        o.position.y = y0 + h - v[i].pos.y * sy;
+        o.color = ToSdl(v[i].color);
+        o.tex_coord = {0, 0};
+    }
+    SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(count), nullptr, 0);
+}
+
+bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+        return false;
+    const SDL_Color clear = ToSdl(list.clear);
+    std::vector<uint64_t> key = {static_cast<uint64_t>(view.w), static_cast<uint64_t>(view.h),
+                                 (static_cast<uint64_t>(clear.r) << 16) | (clear.g << 8) | clear.b};
+    for (size_t i = 0; i < blocks; ++i) key.push_back(list.commands[i].block->stamp);
+    if (key != layer_key_) {
+        // Blocks that change every frame (a moving camera) are painted directly: painting them
+        // into the texture first would only add the copy.
+        const bool steady = key == last_key_;
+        last_key_ = key;
+        if (!steady) return false;
+        int tw = 0, th = 0;
+        if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &tw, &th);
+        if (!layer_ || tw != view.w || th != view.h) {
+            if (layer_) SDL_DestroyTexture(layer_);
+            layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, view.w, view.h);
+            if (!layer_) return false;
+        }
+        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+        if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        for (size_t i = 0; i < blocks; ++i) {
+            const DrawBlock& b = *list.commands[i].block;
+            PaintTriangles(b.vertices.data(), b.vertices.size(), 0, 0,
+                           static_cast<float>(view.h), sx, sy);
+        }
+        SDL_SetRenderTarget(renderer_, target);
+        layer_key_ = std::move(key);
+    } else {
+        ++layer_hits_;
+    }
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, layer_, nullptr, &view);
+    return true;
+}
+
 void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h) {
     SDL_RenderSetViewport(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
@@ -135,24 +193,29 @@ void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int outpu
         list.width > 0 ? static_cast<float>(view.w) / static_cast<float>(list.width) : 1.0f;
     const float sy =
         list.height > 0 ? static_cast<float>(view.h) / static_cast<float>(list.height) : 1.0f;
-    for (const DrawCommand& cmd : list.commands) {
+    size_t opening = 0;
+    while (opening < list.commands.size() &&
+           list.commands[opening].kind == DrawCommand::Kind::Block)
+        ++opening;
+    size_t first = 0;
+    if (opening > 0 && PaintLayer(list, opening, view, sx, sy)) {
+        first = opening;
+        SDL_RenderSetClipRect(renderer_, &view);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
+    const float h = static_cast<float>(view.h);
+    for (size_t c = first; c < list.commands.size(); ++c) {
+        const DrawCommand& cmd = list.commands[c];
         if (cmd.kind == DrawCommand::Kind::Text) {
             if (fonts_ok_ && cmd.first < list.texts.size())
                 PaintText(list.texts[cmd.first], view, sx, sy);
-            continue;
+        } else if (cmd.kind == DrawCommand::Kind::Block) {
+            PaintTriangles(cmd.block->vertices.data(), cmd.block->vertices.size(), x0, y0, h, sx,
+                           sy);
+        } else if (cmd.first + cmd.count <= list.vertices.size()) {
+            PaintTriangles(list.vertices.data() + cmd.first, cmd.count, x0, y0, h, sx, sy);
         }
-        if (cmd.first + cmd.count > list.vertices.size()) continue;
-        scratch_.resize(cmd.count);
-        for (size_t i = 0; i < cmd.count; ++i) {
-            const DrawVertex& v = list.vertices[cmd.first + i];
-            SDL_Vertex& o = scratch_[i];
-            o.position.x = static_cast<float>(view.x) + v.pos.x * sx;
-            o.position.y = static_cast<float>(view.y) + static_cast<float>(view.h) - v.pos.y * sy;
-            o.color = ToSdl(v.color);
-            o.tex_coord = {0, 0};
-        }
-        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
-                           nullptr, 0);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }

@@ -33,7 +33,13 @@ class Painter {
 
     // Clears `output` (the whole target) to black, the view to the list's clear colour, and
     // paints the list into the view (the list's pixels are scaled to the view's size).
+    //
+    // The blocks that open the list (the track, under everything else) are painted once into a
+    // texture of the view's size when they stay the same from one frame to the next, and that
+    // texture is copied in their place until they change.
     void Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h);
+    // Frames whose opening blocks came from the texture (for tests and benchmarks).
+    size_t layerHits() const { return layer_hits_; }
     // False when no font could be opened (texts are then not drawn).
     bool fontsOk() const { return fonts_ok_; }
     size_t cachedTexts() const { return cache_.size(); }
@@ -47,6 +53,18 @@ class Painter {
     TTF_Font* Font(int pixels, bool bold);
     const CachedText* TextTexture(const DrawText& t, int pixels, int wrap);
     void PaintText(const DrawText& t, SDL_Rect view, float sx, float sy);
+    // Paints `count` vertices, list pixels scaled by (sx, sy) into a target `h` pixels high whose
+    // view starts at (x0, y0).
+    void PaintTriangles(const DrawVertex* v, size_t count, float x0, float y0, float h, float sx,
+                        float sy);
+    // Paints the list's first `blocks` commands (all blocks) into the view through the layer
+    // texture; false when the renderer cannot draw into a texture.
+    bool PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);
+
+    // The cached layer: what it shows (clear colour, view size, block stamps).
+    SDL_Texture* layer_ = nullptr;
+    std::vector<uint64_t> layer_key_, last_key_;
+    size_t layer_hits_ = 0;
 
     SDL_Renderer* renderer_;
     FontFiles files_;

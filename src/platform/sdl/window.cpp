@@ -1,9 +1,12 @@
 #include "platform/sdl/window.hpp"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iomanip>
@@ -140,7 +143,7 @@ bool ScreenshotOffscreen(Device& device, const std::string& path, int w, int h, 
         return false;
     }
     DrawList list;
-    CollectDrawList(device, list);
+    DrawCache(true).Collect(device, list);
     target.Paint(list);
     return WritePng(path, target.Read(), error);
 }
@@ -154,8 +157,9 @@ int RenderScreenshotOffscreen(Device& device, const std::string& path, int frame
     }
     device.SetScreenSize(w, h);
     DrawList list;
+    DrawCache cache;
     device.onRender = [&](Device& d) {
-        CollectDrawList(d, list);
+        cache.Collect(d, list);
         target.Paint(list);
     };
     for (int i = 0; i < std::max(1, frames); ++i) device.Step();
@@ -165,9 +169,55 @@ int RenderScreenshotOffscreen(Device& device, const std::string& path, int frame
 
 // ---- the window -----------------------------------------------------------------------------
 
+namespace {
+
+// Keeps stderr quiet while a noisy library opens (the sound back-ends print their probing).
+class QuietStderr {
+  public:
+    explicit QuietStderr(bool quiet) {
+        if (!quiet) return;
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_ = -1;
+};
+
+bool ShowsAgain(const SDL_Event& e) {
+    if (e.type != SDL_WINDOWEVENT) return false;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& err) {
     const int64_t start_ns = config.launch_ns > 0 ? config.launch_ns : RealtimeNs();
     const bool screenshot = !config.screenshot.empty();
+    // A screenshot or a fixed number of frames runs the fixed step as fast as it can, painting
+    // every frame.
+    const bool counted = screenshot || config.frames_given;
     // Touches and mouse stay apart: SDL must not turn one into the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -219,8 +269,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         return kExitNoDisplay;
     }
     SDL_SetWindowMinimumSize(window, 320, 180);
-    // A script runs its frames as fast as they come; play follows the display's refresh.
-    const Uint32 pacing = config.script ? 0 : SDL_RENDERER_PRESENTVSYNC;
+    // Scripts and counted frames run as fast as they come; play follows the display's refresh.
+    const Uint32 pacing = config.script || counted ? 0 : SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | pacing);
     if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer) {
@@ -237,24 +287,36 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         if (!painter.fontsOk()) device.log().Write("fonts unavailable: texts are not drawn");
         InputMapper input(device);
         std::unique_ptr<SdlSound> sound;  // opened after the first frame, to show it sooner
-        DrawList list;
+        DrawCache cache;
+        DrawList list, shown;  // this frame's, and the last one painted
+        bool repaint = true;   // the window must be painted whatever the list says
+        bool painted = false;  // this frame painted
         ViewGeometry geometry = Measure(window, renderer);
+        auto paint = [&](const DrawList& l) {
+            painter.Paint(l, geometry.view, geometry.output_w, geometry.output_h);
+        };
+        // A frame is painted only when its list paints something else than the last painted
+        // one (a quarter of a pixel or one colour step apart), or when the window was exposed.
         device.onRender = [&](Device& d) {
-            CollectDrawList(d, list);
-            painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
+            cache.Collect(d, list);
+            if (!repaint && !counted && PaintsTheSame(list, shown, 0.25f)) return;
+            paint(list);
+            std::swap(list, shown);
+            repaint = false;
+            painted = true;
         };
         if (config.script) {
             // The script steps the device; every frame it steps is drawn and shown.
             device.onRender = [&](Device& d) {
                 SDL_PumpEvents();
                 geometry = Measure(window, renderer);
-                CollectDrawList(d, list);
-                painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
+                cache.Collect(d, list);
+                paint(list);
                 SDL_RenderPresent(renderer);
             };
             status = config.script([&](const std::string& path, std::string& error) {
-                CollectDrawList(device, list);
-                painter.Paint(list, geometry.view, geometry.output_w, geometry.output_h);
+                cache.Collect(device, list);
+                paint(list);
                 RgbaImage image;
                 const bool read = ReadView(renderer, geometry.view, image, error);
                 SDL_RenderPresent(renderer);
@@ -264,34 +326,55 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         SDL_DisplayMode mode;
         int refresh = 0;
         if (SDL_GetWindowDisplayMode(window, &mode) == 0) refresh = mode.refresh_rate;
-        const int cap = refresh > 0 ? std::min(refresh, kMaxFrameRate) : kMaxFrameRate;
+        // Logic frames follow the display's refresh (at most 240 a second), or 60 a second when
+        // the display does not say.
+        const int rate = refresh > 0 ? std::min(refresh, kMaxFrameRate) : 60;
         const Uint64 freq = SDL_GetPerformanceFrequency();
-        const Uint64 min_frame = freq / static_cast<Uint64>(cap);
+        const Uint64 period = std::max<Uint64>(1, freq / static_cast<Uint64>(rate));
         Uint64 last = SDL_GetPerformanceCounter();
+        Uint64 due = last;
         bool running = !config.script, text_input = false;
+        int windowed_w = win_w, windowed_h = win_h;
         int frame = 0;
         double first_present_ms = 0;
-        while (running) {
-            const Uint64 frame_start = SDL_GetPerformanceCounter();
-            SDL_Event e;
-            while (SDL_PollEvent(&e)) {
-                const InputMapper::Action a = input.Handle(e, geometry);
-                if (a == InputMapper::Action::Quit) running = false;
-                if (a == InputMapper::Action::ToggleFullscreen) {
-                    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                }
-                if (e.type == SDL_WINDOWEVENT) geometry = Measure(window, renderer);
+        auto handle = [&](const SDL_Event& e) {
+            const InputMapper::Action a = input.Handle(e, geometry);
+            if (a == InputMapper::Action::Quit) running = false;
+            if (a == InputMapper::Action::ToggleFullscreen) {
+                const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                if (!full) SDL_GetWindowSize(window, &windowed_w, &windowed_h);
+                SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                // Without a window manager no resize follows the way back: give the window its
+                // size again so that the view is measured on it.
+                if (full) SDL_SetWindowSize(window, windowed_w, windowed_h);
+                repaint = true;
             }
+            if (ShowsAgain(e)) repaint = true;
+            if (e.type == SDL_WINDOWEVENT) geometry = Measure(window, renderer);
+        };
+        while (running) {
+            // Sleep in the event wait until the next logic frame is due.
+            SDL_Event e;
+            for (;;) {
+                const Uint64 now = SDL_GetPerformanceCounter();
+                if (counted || now >= due) break;
+                const Uint64 ms = ((due - now) * 1000 + freq - 1) / freq;
+                if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<Uint64>(1, ms)))) handle(e);
+                if (!running) break;
+            }
+            while (SDL_PollEvent(&e)) handle(e);
             if (!running) break;
             geometry = Measure(window, renderer);
             if (geometry.view.w != device.screenWidth() || geometry.view.h != device.screenHeight())
                 device.SetScreenSize(geometry.view.w, geometry.view.h);
             const Uint64 now = SDL_GetPerformanceCounter();
-            const double dt = frame == 0 || screenshot
+            const double dt = frame == 0 || counted
                                   ? device.options().fixed_step
                                   : static_cast<double>(now - last) / static_cast<double>(freq);
             last = now;
+            due += period;
+            if (due + period < now) due = now;  // far behind (a stall): do not hurry to catch up
+            painted = false;
             device.Step(dt);
             input.AfterStep();
             if (sound) sound->Poll();
@@ -307,7 +390,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 }
                 running = false;
             }
-            SDL_RenderPresent(renderer);
+            if (config.frames_given && frame >= config.frames) running = false;
+            if (painted) SDL_RenderPresent(renderer);
             if (frame == 1) first_present_ms = static_cast<double>(RealtimeNs() - start_ns) / 1e6;
             if (config.quit_after_first_frame && frame >= kStartupFrames) {
                 // The memory peak is read once the sound bank is in too, a few frames on.
@@ -316,17 +400,16 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                     << " KiB\n";
                 running = false;
             }
-            if (frame == 1) {
-                if (!screenshot) {
-                    sound = std::make_unique<SdlSound>();
-                    if (sound->ok()) {
-                        device.SetAudio(sound.get());
-                        ResumeLoops(device, *sound);
-                    } else {
-                        device.log().Write("no sound device: the game stays silent (" +
-                                           sound->error() + ")");
-                        sound.reset();
-                    }
+            if (frame == 1 && !screenshot) {
+                QuietStderr quiet(!config.verbose);
+                sound = std::make_unique<SdlSound>();
+                if (sound->ok()) {
+                    device.SetAudio(sound.get());
+                    ResumeLoops(device, *sound);
+                } else {
+                    device.log().Write("no sound device: the game stays silent (" +
+                                       sound->error() + ")");
+                    sound.reset();
                 }
             }
             // The keyboard's text input follows the focused text field.
@@ -339,12 +422,9 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 else
                     SDL_StopTextInput();
             }
-            if (!screenshot) {
-                const Uint64 spent = SDL_GetPerformanceCounter() - frame_start;
-                if (spent < min_frame)
-                    SDL_Delay(static_cast<Uint32>((min_frame - spent) * 1000 / freq));
-            }
         }
+        if (config.print_peak_memory)
+            err << "frames " << frame << "; peak resident memory " << PeakResidentKiB() << " KiB\n";
         device.Quit();
         device.onRender = nullptr;
         if (sound) sound->StopAll();

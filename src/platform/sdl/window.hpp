@@ -1,9 +1,11 @@
 #pragma once
 // The desktop front end of a device: a resizable window (1280 x 720, or the desktop's size if
 // smaller; F11 full screen; HiDPI aware) showing the game's 16:9 view letterboxed, input mapped
-// to touches (input_map.hpp), sound (sound.hpp) and frame pacing: the display's refresh through
-// vsync, at most 240 frames a second, each frame's step the real time since the last one (the
-// device clamps it to 0.1 s). Offscreen rendering serves screenshots where no display exists.
+// to touches (input_map.hpp), sound (sound.hpp) and frame pacing: logic frames at the display's
+// refresh (at most 240 a second, 60 when the display does not say), each frame's step the real
+// time since the last one (the device clamps it to 0.1 s). A frame is painted only when what it
+// shows changed; between frames the window sleeps in the event wait. Offscreen rendering serves
+// screenshots where no display exists.
 
 #include <SDL.h>
 
@@ -29,6 +31,13 @@ struct WindowConfig {
     // to this PNG file and the program ends.
     std::string screenshot;
     int frames = 1;
+    // Without a screenshot: run exactly `frames` frames of the fixed step, every one painted,
+    // then end (for benchmarks).
+    bool frames_given = false;
+    // Prints the frame count and the peak resident memory on `err` at the end of the run.
+    bool print_peak_memory = false;
+    // Lets the sound back-end's probing print on stderr.
+    bool verbose = false;
     // For the start-up benchmark: ends a few frames after the first presented one, printing
     // when that one was presented and the peak resident memory.
     bool quit_after_first_frame = false;

@@ -134,6 +134,7 @@ class ValueStore {
     // One player-facing message (English) about a save file that could not be used; "" if none.
     const std::string& Notice() const { return notice_; }
     void ClearNotice() { notice_.clear(); }
+    void SetNotice(std::string notice) { notice_ = std::move(notice); }
 
     // Every key, sorted by bytes, for inspection.
     std::vector<std::string> Keys() const;

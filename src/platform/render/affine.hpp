@@ -1,0 +1,52 @@
+#pragma once
+// 2D affine maps for drawing: an object's local frame to the world, the world to the camera's
+// screen pixels, composed once per item so that its vertices cost two multiply-adds each.
+
+#include <cmath>
+
+#include "platform/geom/vec2.hpp"
+#include "platform/scene/object.hpp"
+
+namespace gr {
+
+class Camera;
+
+struct Affine {
+    // x' = a x + c y + tx,  y' = b x + d y + ty
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    Vec2 operator()(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    // The map that applies `first`, then this one.
+    Affine After(const Affine& first) const {
+        return {a * first.a + c * first.b,
+                b * first.a + d * first.b,
+                a * first.c + c * first.d,
+                b * first.c + d * first.d,
+                a * first.tx + c * first.ty + tx,
+                b * first.tx + d * first.ty + ty};
+    }
+    // How many output units one local unit spans, on average over the two axes.
+    float Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+    bool operator==(const Affine&) const = default;
+
+    static Affine Scaling(float s) { return {s, 0, 0, s, 0, 0}; }
+};
+
+// An object's local frame to the world (x and y; z plays no part in drawing positions). No
+// trigonometry for objects that are not rotated.
+inline Affine LocalAffine(const GameObject& o) {
+    const Vec3 p = o.localPosition();
+    const Vec2 s = o.localScale();
+    const float deg = o.localRotation();
+    if (deg == 0) return {s.x, 0, 0, s.y, p.x, p.y};
+    const float r = deg * 3.14159265358979f / 180.0f;
+    const float cs = std::cos(r), sn = std::sin(r);
+    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
+}
+
+inline Affine WorldAffine(const GameObject& o) {
+    const Affine local = LocalAffine(o);
+    return o.parent() ? WorldAffine(*o.parent()).After(local) : local;
+}
+
+}  // namespace gr

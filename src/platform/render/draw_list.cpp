@@ -1,0 +1,51 @@
+#include "platform/render/draw_list.hpp"
+
+#include <cmath>
+
+namespace gr {
+namespace {
+
+int Byte(float v) { return static_cast<int>(std::lround((v > 1 ? 1 : v < 0 ? 0 : v) * 255.0f)); }
+
+bool SameBytes(const Color& a, const Color& b) {
+    return Byte(a.r) == Byte(b.r) && Byte(a.g) == Byte(b.g) && Byte(a.b) == Byte(b.b) &&
+           Byte(a.a) == Byte(b.a);
+}
+
+bool SameText(const DrawText& a, const DrawText& b, float tolerance) {
+    return a.text == b.text && a.bold == b.bold && a.align == b.align &&
+           std::fabs(a.size - b.size) <= tolerance && SameBytes(a.color, b.color) &&
+           std::fabs(a.min.x - b.min.x) <= tolerance && std::fabs(a.min.y - b.min.y) <= tolerance &&
+           std::fabs(a.max.x - b.max.x) <= tolerance && std::fabs(a.max.y - b.max.y) <= tolerance;
+}
+
+}  // namespace
+
+bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance) {
+    if (a.width != b.width || a.height != b.height || !SameBytes(a.clear, b.clear)) return false;
+    if (a.commands.size() != b.commands.size() || a.vertices.size() != b.vertices.size() ||
+        a.texts.size() != b.texts.size())
+        return false;
+    for (size_t i = 0; i < a.commands.size(); ++i) {
+        const DrawCommand& x = a.commands[i];
+        const DrawCommand& y = b.commands[i];
+        if (x.kind != y.kind || x.count != y.count) return false;
+        if (x.kind == DrawCommand::Kind::Block) {
+            if (x.block != y.block || x.block->stamp != y.block->stamp) return false;
+        } else if (x.first != y.first) {
+            return false;
+        }
+    }
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const DrawVertex& x = a.vertices[i];
+        const DrawVertex& y = b.vertices[i];
+        if (std::fabs(x.pos.x - y.pos.x) > tolerance || std::fabs(x.pos.y - y.pos.y) > tolerance ||
+            !SameBytes(x.color, y.color))
+            return false;
+    }
+    for (size_t i = 0; i < a.texts.size(); ++i)
+        if (!SameText(a.texts[i], b.texts[i], tolerance)) return false;
+    return true;
+}
+
+}  // namespace gr
