@@ -5,11 +5,8 @@
 #include <cmath>
 
 #include "platform/geom/vec2.hpp"
-#include "platform/scene/object.hpp"
 
 namespace gr {
-
-class Camera;
 
 struct Affine {
     // x' = a x + c y + tx,  y' = b x + d y + ty
@@ -31,22 +28,5 @@ struct Affine {
 
     static Affine Scaling(float s) { return {s, 0, 0, s, 0, 0}; }
 };
-
-// An object's local frame to the world (x and y; z plays no part in drawing positions). No
-// trigonometry for objects that are not rotated.
-inline Affine LocalAffine(const GameObject& o) {
-    const Vec3 p = o.localPosition();
-    const Vec2 s = o.localScale();
-    const float deg = o.localRotation();
-    if (deg == 0) return {s.x, 0, 0, s.y, p.x, p.y};
-    const float r = deg * 3.14159265358979f / 180.0f;
-    const float cs = std::cos(r), sn = std::sin(r);
-    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
-}
-
-inline Affine WorldAffine(const GameObject& o) {
-    const Affine local = LocalAffine(o);
-    return o.parent() ? WorldAffine(*o.parent()).After(local) : local;
-}
 
 }  // namespace gr

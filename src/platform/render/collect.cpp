@@ -33,9 +33,32 @@ constexpr Color kSeparator{0.85f, 0.86f, 0.88f, 1};
 
 Color WithAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 
+// Whether two vectors hold the same bytes (cheaper than comparing element by element).
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 Vec2 Unit(Vec2 v) {
     const float len = Length(v);
     return len > 0 ? v / len : Vec2{0, 0};
+}
+
+// An object's local frame to the world (x and y; z plays no part in drawing positions). No
+// trigonometry for objects that are not rotated.
+Affine LocalAffine(const GameObject& o) {
+    const Vec3 p = o.localPosition();
+    const Vec2 s = o.localScale();
+    const float deg = o.localRotation();
+    if (deg == 0) return {s.x, 0, 0, s.y, p.x, p.y};
+    const float r = deg * 3.14159265358979f / 180.0f;
+    const float cs = std::cos(r), sn = std::sin(r);
+    return {cs * s.x, sn * s.x, -sn * s.y, cs * s.y, p.x, p.y};
+}
+
+Affine WorldAffine(const GameObject& o) {
+    const Affine local = LocalAffine(o);
+    return o.parent() ? WorldAffine(*o.parent()).After(local) : local;
 }
 
 // Where a UI object's local points land on the screen.
@@ -46,7 +69,9 @@ struct UiSpace {
     bool world = false;
     bool stretch = false;
     Vec2 pivot;
-    Affine to_screen;  // local points to screen pixels
+    Affine to_world;   // local points to the world (world canvases) or to screen pixels
+    Affine view;       // the camera (world canvases), else nothing
+    Affine to_screen;  // both
 
     Vec2 ToScreen(Vec2 local) const { return to_screen(local); }
     // Screen pixels per local unit (for font sizes).
@@ -123,6 +148,10 @@ std::vector<HalfPlanes> FillRegions(Image::FillMethod method, float amount, Vec2
 // Width of the fading fringe laid along a shape's outer edges, in screen pixels.
 constexpr float kFringePixels = 1.0f;
 
+// Whether a fringe made for `made` pixels a unit still looks right at `now` (a zoom under way
+// does not remake the track's blocks every frame; the fringe stays between 0.8 and 1.25 pixels).
+bool CloseScale(float made, float now) { return made > 0 && now >= made * 0.8f && now <= made * 1.25f; }
+
 // An edge of a triangle list that no other triangle of the list shares (an outer edge): vertices
 // i and j, and k, the third vertex of its triangle (the fringe goes away from it).
 struct Edge {
@@ -196,7 +225,8 @@ struct DrawCache::Impl {
         std::vector<Edge> edges;
         bool edges_made = false;
         Color color;
-        Affine to_screen;
+        Affine to_world;
+        float scale = 0;  // screen pixels per world unit: the fringe's width depends on it
         bool smooth = false;
         std::shared_ptr<const DrawBlock> block;
         bool seen = false;
@@ -207,11 +237,67 @@ struct DrawCache::Impl {
         std::vector<Vec3> positions;
         Color start, end;
         float start_width = 0, end_width = 0;
-        Affine camera;
+        float scale = 0;
         std::shared_ptr<const DrawBlock> block;
         bool seen = false;
     };
     std::unordered_map<const Component*, LineEntry> lines;
+
+    // Shapes of sprites and UI graphics, by component and by the shape's rank in it.
+    struct ShapeEntry {
+        const Art* art = nullptr;
+        Affine to_world;
+        float scale = 0;
+        Color tint;
+        std::shared_ptr<const DrawBlock> block;
+        bool seen = false;
+    };
+    struct ShapeKey {
+        const Component* owner;
+        int rank;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    struct ShapeHash {
+        size_t operator()(const ShapeKey& k) const {
+            return std::hash<const void*>()(k.owner) * 31 + static_cast<size_t>(k.rank);
+        }
+    };
+    std::unordered_map<ShapeKey, ShapeEntry, ShapeHash> shapes;
+
+    // What each component draws as, found once (a dynamic_cast costs string comparisons). The
+    // type's name is part of the key, so that another component made at the same address is
+    // looked at again.
+    enum class Kind { None, Mesh, Sprite, Line, Canvas, Image, Text, Toggle, Slider, Dropdown, Input };
+    struct KindKey {
+        const Component* c;
+        const char* type;
+        bool operator==(const KindKey&) const = default;
+    };
+    struct KindHash {
+        size_t operator()(const KindKey& k) const {
+            return std::hash<const void*>()(k.c) ^ (std::hash<const void*>()(k.type) << 1);
+        }
+    };
+    std::unordered_map<KindKey, Kind, KindHash> kinds;
+
+    Kind KindOf(Component* c) {
+        const KindKey key{c, c->TypeName().data()};
+        if (auto it = kinds.find(key); it != kinds.end()) return it->second;
+        Kind k = Kind::None;
+        if (dynamic_cast<MeshRenderer2D*>(c)) k = Kind::Mesh;
+        else if (dynamic_cast<SpriteRenderer*>(c)) k = Kind::Sprite;
+        else if (dynamic_cast<LineRenderer*>(c)) k = Kind::Line;
+        else if (dynamic_cast<Canvas*>(c)) k = Kind::Canvas;
+        else if (dynamic_cast<Image*>(c)) k = Kind::Image;
+        else if (dynamic_cast<Text*>(c)) k = Kind::Text;
+        else if (dynamic_cast<Toggle*>(c)) k = Kind::Toggle;
+        else if (dynamic_cast<Slider*>(c)) k = Kind::Slider;
+        else if (dynamic_cast<Dropdown*>(c)) k = Kind::Dropdown;
+        else if (dynamic_cast<InputField*>(c)) k = Kind::Input;
+        if (kinds.size() >= 65536) kinds.clear();
+        kinds.emplace(key, k);
+        return k;
+    }
 
     const Art* FindArt(std::string_view name, Vec2 size) {
         std::string key(name);
@@ -226,7 +312,10 @@ struct DrawCache::Impl {
             for (const ArtVertex& v : made.vertices) pts.push_back(v.pos);
             made.edges = OuterEdges(pts);
         }
-        if (art.size() >= 1024) art.clear();  // many sizes (an animated panel): start again
+        if (art.size() >= 1024) {  // many sizes (an animated panel): start again
+            art.clear();
+            shapes.clear();
+        }
         return &art.emplace(std::move(key), std::move(made)).first->second;
     }
 
@@ -249,6 +338,7 @@ struct DrawCache::Impl {
         };
         sweep(meshes);
         sweep(lines);
+        sweep(shapes);
     }
 };
 
@@ -268,8 +358,10 @@ class Collector {
                     cam ? cam->backgroundColor : kNoCameraClear);
         Scene* scene = device_.activeScene();
         if (scene != cache_.scene) {
+            cache_.kinds.clear();
             cache_.meshes.clear();
             cache_.lines.clear();
+            cache_.shapes.clear();
             cache_.scene = scene;
         }
         if (!scene) return;
@@ -289,24 +381,30 @@ class Collector {
             int sorting;
             size_t order;
             Component* component;
+            DrawCache::Impl::Kind kind;
         };
         std::vector<Item> world, screen;
         const auto walk = scene->WalkOrder();
         for (size_t i = 0; i < walk->size(); ++i) {
             Component* c = (*walk)[i];
             if (c->destroyed() || !c->IsActiveAndEnabled()) continue;
-            const float z = c->gameObject().position().z;
-            if (auto* m = dynamic_cast<MeshRenderer2D*>(c)) {
-                world.push_back({z, m->sortingOrder, i, c});
-            } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-                world.push_back({z, s->sortingOrder, i, c});
-            } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-                world.push_back({LineDepth(*l), l->sortingOrder, i, c});
-            } else if (auto* cv = dynamic_cast<Canvas*>(c)) {
+            using K = DrawCache::Impl::Kind;
+            const K kind = cache_.KindOf(c);
+            if (kind == K::Mesh) {
+                world.push_back({c->gameObject().position().z,
+                                 static_cast<MeshRenderer2D*>(c)->sortingOrder, i, c, kind});
+            } else if (kind == K::Sprite) {
+                world.push_back({c->gameObject().position().z,
+                                 static_cast<SpriteRenderer*>(c)->sortingOrder, i, c, kind});
+            } else if (kind == K::Line) {
+                auto* l = static_cast<LineRenderer*>(c);
+                world.push_back({LineDepth(*l), l->sortingOrder, i, c, kind});
+            } else if (kind == K::Canvas) {
+                auto* cv = static_cast<Canvas*>(c);
                 if (cv->mode == Canvas::Mode::World)
-                    world.push_back({z, cv->sortingOrder, i, c});
+                    world.push_back({c->gameObject().position().z, cv->sortingOrder, i, c, kind});
                 else
-                    screen.push_back({0, cv->sortingOrder, i, c});
+                    screen.push_back({0, cv->sortingOrder, i, c, kind});
             }
         }
         std::stable_sort(world.begin(), world.end(), [](const Item& a, const Item& b) {
@@ -320,12 +418,13 @@ class Collector {
         });
         if (camera_) {
             for (const Item& it : world) {
-                if (auto* m = dynamic_cast<MeshRenderer2D*>(it.component))
-                    DrawMesh(*m);
-                else if (auto* s = dynamic_cast<SpriteRenderer*>(it.component))
-                    DrawSprite(*s);
-                else if (auto* l = dynamic_cast<LineRenderer*>(it.component))
-                    DrawLine(*l);
+                using K = DrawCache::Impl::Kind;
+                if (it.kind == K::Mesh)
+                    DrawMesh(*static_cast<MeshRenderer2D*>(it.component));
+                else if (it.kind == K::Sprite)
+                    DrawSprite(*static_cast<SpriteRenderer*>(it.component));
+                else if (it.kind == K::Line)
+                    DrawLine(*static_cast<LineRenderer*>(it.component));
                 else
                     DrawCanvas(it.component->gameObject(), true);
             }
@@ -347,16 +446,44 @@ class Collector {
         return camera_->pixelHeight() / (2.0f * camera_->orthographicSize);
     }
 
-    // Appends art (its local points mapped by `to_screen`), tinted, with its fringe.
-    void EmitArt(const DrawCache::Impl::Art& art, const Affine& to_screen, Color tint) {
+    // Appends art (its local points mapped by `to_world`, then by `view`), tinted, with its
+    // fringe; the same shape of the same component as in the last frame is handed over as the
+    // same block, whatever the camera (`view`) did.
+    void EmitArt(const DrawCache::Impl::Art& art, const Affine& to_world, const Affine& view,
+                 Color tint) {
+        const Affine to_screen = view.After(to_world);
+        if (!cache_.blocks || !owner_) {
+            ArtTriangles(art, to_screen, to_screen.Scale(), tint);
+            return;
+        }
+        auto& e = cache_.shapes[{owner_, rank_++}];
+        e.seen = true;
+        const float scale = to_screen.Scale();
+        if (!e.block || e.art != &art || !(e.to_world == to_world) || !CloseScale(e.scale, scale) ||
+            !(e.tint == tint)) {
+            e.art = &art;
+            e.to_world = to_world;
+            e.scale = scale;
+            e.tint = tint;
+            DrawList* keep = out_;
+            scratch_.Reset(0, 0, {});
+            out_ = &scratch_;
+            ArtTriangles(art, to_world, scale, tint);
+            out_ = keep;
+            e.block = cache_.Seal(std::move(scratch_.vertices));
+        }
+        out_->AddBlock(e.block, view);
+    }
+
+    // `scale`: screen pixels per local unit, for the fringe's width.
+    void ArtTriangles(const DrawCache::Impl::Art& art, const Affine& to_screen, float scale,
+                      Color tint) {
         const auto& v = art.vertices;
         for (size_t i = 0; i + 2 < v.size(); i += 3)
             out_->AddTriangle({to_screen(v[i].pos), TintedColor(v[i], tint)},
                               {to_screen(v[i + 1].pos), TintedColor(v[i + 1], tint)},
                               {to_screen(v[i + 2].pos), TintedColor(v[i + 2], tint)});
-        if (!cache_.smooth || art.edges.empty()) return;
-        const float scale = to_screen.Scale();
-        if (!(scale > 0)) return;
+        if (!cache_.smooth || art.edges.empty() || !(scale > 0)) return;
         const float width = kFringePixels / scale;
         for (const Edge& e : art.edges) {
             const auto q = FringeQuad({v[e.i].pos, TintedColor(v[e.i], tint)},
@@ -376,8 +503,9 @@ class Collector {
     // colour, transform or the camera change.
     void DrawMesh(const MeshRenderer2D& m) {
         if (m.color.a <= 0) return;
-        const Affine to_screen = camera_affine_.After(WorldAffine(m.gameObject()));
+        const Affine to_world = WorldAffine(m.gameObject());
         if (!cache_.blocks) {
+            const Affine to_screen = camera_affine_.After(to_world);
             for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
                 out_->AddTriangle(to_screen(m.triangles[i]), to_screen(m.triangles[i + 1]),
                                   to_screen(m.triangles[i + 2]), m.color);
@@ -386,7 +514,7 @@ class Collector {
         auto& e = cache_.meshes[&m];
         e.seen = true;
         const bool smooth = cache_.smooth && m.smoothEdges;
-        if (e.source != m.triangles) {
+        if (!SameBytes(e.source, m.triangles)) {
             e.source = m.triangles;
             e.edges_made = false;
             e.block.reset();
@@ -396,85 +524,95 @@ class Collector {
             e.edges_made = true;
             e.block.reset();
         }
-        if (!e.block || !(e.color == m.color) || !(e.to_screen == to_screen) || e.smooth != smooth) {
+        // Kept in world units: a camera that pans or follows a car moves the block as a whole.
+        const float scale = camera_affine_.After(to_world).Scale();
+        if (!e.block || !(e.color == m.color) || !(e.to_world == to_world) || e.smooth != smooth ||
+            (smooth && !CloseScale(e.scale, scale))) {
             e.color = m.color;
-            e.to_screen = to_screen;
+            e.to_world = to_world;
             e.smooth = smooth;
+            e.scale = scale;
             std::vector<DrawVertex> v;
             v.reserve(e.source.size() + (smooth ? e.edges.size() * 6 : 0));
-            for (const Vec2& p : e.source) v.push_back({to_screen(p), m.color});
-            const float scale = to_screen.Scale();
+            for (const Vec2& p : e.source) v.push_back({to_world(p), m.color});
             if (smooth && scale > 0) {
                 const float width = kFringePixels / scale;
                 const auto& src = e.source;
                 for (const Edge& edge : e.edges) {
                     const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color},
                                               src[edge.k], width);
-                    const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
-                                             {to_screen(q[1].pos), q[1].color},
-                                             {to_screen(q[2].pos), q[2].color},
-                                             {to_screen(q[3].pos), q[3].color}};
+                    const DrawVertex s[4] = {{to_world(q[0].pos), q[0].color},
+                                             {to_world(q[1].pos), q[1].color},
+                                             {to_world(q[2].pos), q[2].color},
+                                             {to_world(q[3].pos), q[3].color}};
                     v.insert(v.end(), {s[0], s[1], s[2], s[0], s[2], s[3]});
                 }
             }
             e.block = cache_.Seal(std::move(v));
         }
-        out_->AddBlock(e.block);
+        out_->AddBlock(e.block, camera_affine_);
     }
 
     void DrawSprite(const SpriteRenderer& s) {
         if (s.color.a <= 0 || s.sprite.empty()) return;
         const DrawCache::Impl::Art* art = cache_.FindArt(s.sprite, {1, 1});
         if (!art) return;
-        Affine to_screen = camera_affine_.After(WorldAffine(s.gameObject()));
-        if (s.flipX) to_screen = to_screen.After({-1, 0, 0, 1, 0, 0});
-        EmitArt(*art, to_screen, s.color);
+        Affine to_world = WorldAffine(s.gameObject());
+        if (s.flipX) to_world = to_world.After({-1, 0, 0, 1, 0, 0});
+        owner_ = &s;
+        rank_ = 0;
+        EmitArt(*art, to_world, camera_affine_, s.color);
     }
 
     // Polylines are kept as blocks too: a trail changes only when a point is added.
     void DrawLine(const LineRenderer& l) {
+        const float ppu = PixelsPerWorldUnit();
         if (!cache_.blocks) {
-            LineTriangles(l);
+            LineTriangles(l, camera_affine_, ppu, kFringePixels);
             return;
         }
         auto& e = cache_.lines[&l];
         e.seen = true;
-        if (!e.block || e.positions != l.positions || !(e.start == l.startColor) ||
+        if (!e.block || !SameBytes(e.positions, l.positions) || !(e.start == l.startColor) ||
             !(e.end == l.endColor) || e.start_width != l.startWidth ||
-            e.end_width != l.endWidth || !(e.camera == camera_affine_)) {
+            e.end_width != l.endWidth || !CloseScale(e.scale, ppu)) {
             e.positions = l.positions;
             e.start = l.startColor;
             e.end = l.endColor;
             e.start_width = l.startWidth;
             e.end_width = l.endWidth;
-            e.camera = camera_affine_;
+            e.scale = ppu;
+            // Made in world units, like meshes, with a fringe of one screen pixel.
             DrawList* keep = out_;
             scratch_.Reset(0, 0, {});
             out_ = &scratch_;
-            LineTriangles(l);
+            LineTriangles(l, Affine{}, 1, kFringePixels / ppu);
             out_ = keep;
             e.block = cache_.Seal(std::move(scratch_.vertices));
         }
-        out_->AddBlock(e.block);
+        out_->AddBlock(e.block, camera_affine_);
     }
 
-    void LineTriangles(const LineRenderer& l) {
-        // Screen points, with repeated points dropped.
+    // The line's triangles with its points mapped by `map`, `unit` output units a world unit (for
+    // the widths), with a fringe `fringe` output units wide.
+    void LineTriangles(const LineRenderer& l, const Affine& map, float unit, float fringe) {
+        // Points, with repeated points dropped.
         std::vector<Vec2> pts;
         std::vector<float> along;  // distance from the start
         float total = 0;
+        const float repeat = 1e-3f * fringe;
         for (const Vec3& w : l.positions) {
-            const Vec2 p = camera_affine_({w.x, w.y});
+            const Vec2 p = map({w.x, w.y});
             if (!pts.empty()) {
                 const float d = Length(p - pts.back());
-                if (d < 1e-3f) continue;
+                if (d < repeat) continue;
                 total += d;
             }
             pts.push_back(p);
             along.push_back(total);
         }
         if (pts.size() < 2) return;
-        const float ppu = PixelsPerWorldUnit();
+        const float ppu = unit;
         const size_t n = pts.size();
         std::vector<Vec2> left(n), right(n), outward(n);
         std::vector<Color> colors(n);
@@ -523,7 +661,7 @@ class Collector {
         // Both sides fade out over a pixel, and so do the two ends.
         auto clear = [](Color c) { return Color{c.r, c.g, c.b, 0}; };
         auto fade = [&](Vec2 a, Vec2 b, Color ca, Color cb, Vec2 na, Vec2 nb) {
-            const DrawVertex ao{a + na * kFringePixels, clear(ca)}, bo{b + nb * kFringePixels, clear(cb)};
+            const DrawVertex ao{a + na * fringe, clear(ca)}, bo{b + nb * fringe, clear(cb)};
             out_->AddTriangle({a, ca}, {b, cb}, bo);
             out_->AddTriangle({a, ca}, bo, ao);
         };
@@ -531,7 +669,7 @@ class Collector {
             fade(left[i], left[i + 1], colors[i], colors[i + 1], outward[i], outward[i + 1]);
             fade(right[i], right[i + 1], colors[i], colors[i + 1], -outward[i], -outward[i + 1]);
         }
-        const bool closed = Length(pts.front() - pts.back()) < 1e-2f;
+        const bool closed = Length(pts.front() - pts.back()) < 1e-2f * fringe;
         if (!closed) {
             const Vec2 back = Unit(pts[0] - pts[1]), ahead = Unit(pts[n - 1] - pts[n - 2]);
             fade(left[0], right[0], colors[0], colors[0], back, back);
@@ -548,22 +686,25 @@ class Collector {
 
     void DrawUiObject(const GameObject& o, const GameObject& root, bool world) {
         if (!o.activeInHierarchy()) return;
-        if (&o != &root && o.GetComponent<Canvas>()) return;  // a canvas of its own
+        if (&o != &root) {  // a canvas of its own is drawn on its own
+            for (const auto& c : o.components())
+                if (!c->destroyed() && cache_.KindOf(c.get()) == DrawCache::Impl::Kind::Canvas) return;
+        }
         for (const auto& c : o.components()) {
             if (c->destroyed() || !c->enabled()) continue;
             Component* comp = c.get();
-            if (auto* img = dynamic_cast<Image*>(comp))
-                DrawImage(*img, world);
-            else if (auto* txt = dynamic_cast<Text*>(comp))
-                DrawTextGraphic(*txt, world);
-            else if (auto* tg = dynamic_cast<Toggle*>(comp))
-                DrawToggle(*tg, world);
-            else if (auto* sl = dynamic_cast<Slider*>(comp))
-                DrawSlider(*sl, world);
-            else if (auto* dd = dynamic_cast<Dropdown*>(comp))
-                DrawDropdown(*dd, world);
-            else if (auto* in = dynamic_cast<InputField*>(comp))
-                DrawInputField(*in, world);
+            owner_ = comp;
+            rank_ = 0;
+            using K = DrawCache::Impl::Kind;
+            switch (cache_.KindOf(comp)) {
+                case K::Image: DrawImage(*static_cast<Image*>(comp), world); break;
+                case K::Text: DrawTextGraphic(*static_cast<Text*>(comp), world); break;
+                case K::Toggle: DrawToggle(*static_cast<Toggle*>(comp), world); break;
+                case K::Slider: DrawSlider(*static_cast<Slider*>(comp), world); break;
+                case K::Dropdown: DrawDropdown(*static_cast<Dropdown*>(comp), world); break;
+                case K::Input: DrawInputField(*static_cast<InputField*>(comp), world); break;
+                default: break;
+            }
         }
         for (const auto& child : o.children()) DrawUiObject(*child, root, world);
     }
@@ -578,17 +719,19 @@ class Collector {
         space.stretch = rect->stretch;
         space.pivot = rect->pivot;
         if (world) {
-            space.to_screen = camera_affine_.After(WorldAffine(o));
+            space.to_world = WorldAffine(o);
+            space.view = camera_affine_;
         } else if (space.stretch) {
-            space.to_screen = {space.canvas_scale,
+            space.to_world = {space.canvas_scale,
                                0,
                                0,
                                space.canvas_scale,
                                kCanvasWidth * space.pivot.x * space.canvas_scale,
                                kCanvasHeight * space.pivot.y * space.canvas_scale};
         } else {
-            space.to_screen = Affine::Scaling(space.canvas_scale).After(WorldAffine(o));
+            space.to_world = Affine::Scaling(space.canvas_scale).After(WorldAffine(o));
         }
+        space.to_screen = space.view.After(space.to_world);
         rect->LocalRect(mn, mx);
         return true;
     }
@@ -606,7 +749,7 @@ class Collector {
         const Vec2 centre = (mn + mx) * 0.5f;
         const bool clipped = fill != Image::FillMethod::None && amount < 1;
         if (!clipped) {
-            EmitArt(*art, space.to_screen.After({1, 0, 0, 1, centre.x, centre.y}), tint);
+            EmitArt(*art, space.to_world.After({1, 0, 0, 1, centre.x, centre.y}), space.view, tint);
             return;
         }
         const std::vector<HalfPlanes> regions = FillRegions(fill, amount, mn, mx);
@@ -814,7 +957,9 @@ class Collector {
     DrawCache::Impl& cache_;
     const Camera* camera_ = nullptr;
     Affine camera_affine_;  // world to screen pixels
-    DrawList scratch_;      // a line being made into a block
+    DrawList scratch_;      // a line or shape being made into a block
+    const Component* owner_ = nullptr;  // whose shapes are being drawn
+    int rank_ = 0;                      // and how many of them came before
     std::vector<std::pair<Dropdown*, bool>> open_dropdowns_;  // with: on a world canvas
 };
 

@@ -32,6 +32,10 @@ bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance) {
         if (x.kind != y.kind || x.count != y.count) return false;
         if (x.kind == DrawCommand::Kind::Block) {
             if (x.block != y.block || x.block->stamp != y.block->stamp) return false;
+            const Affine &u = x.view, &w = y.view;
+            if (u.a != w.a || u.b != w.b || u.c != w.c || u.d != w.d ||
+                std::fabs(u.tx - w.tx) > tolerance || std::fabs(u.ty - w.ty) > tolerance)
+                return false;
         } else if (x.first != y.first) {
             return false;
         }
@@ -39,6 +43,7 @@ bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance) {
     for (size_t i = 0; i < a.vertices.size(); ++i) {
         const DrawVertex& x = a.vertices[i];
         const DrawVertex& y = b.vertices[i];
+        if (x.pos == y.pos && x.color == y.color) continue;  // the usual case, and a cheap one
         if (std::fabs(x.pos.x - y.pos.x) > tolerance || std::fabs(x.pos.y - y.pos.y) > tolerance ||
             !SameBytes(x.color, y.color))
             return false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/geom/vec2.hpp"
+#include "platform/render/affine.hpp"
 #include "platform/scene/math.hpp"
 
 namespace gr {
@@ -49,6 +50,7 @@ struct DrawCommand {
     size_t first = 0;  // Triangles: first vertex; Text: index into texts
     size_t count = 0;  // Triangles: vertex count (a multiple of 3); Block: its vertex count
     std::shared_ptr<const DrawBlock> block;  // Block
+    Affine view;  // Block: maps its vertices to the view's pixels (a camera that moved)
 };
 
 class DrawList {
@@ -84,10 +86,10 @@ class DrawList {
         AddTriangle(a, b, c, color);
         AddTriangle(a, c, d, color);
     }
-    void AddBlock(std::shared_ptr<const DrawBlock> block) {
+    void AddBlock(std::shared_ptr<const DrawBlock> block, const Affine& view = {}) {
         if (!block || block->vertices.empty()) return;
         const size_t n = block->vertices.size();
-        commands.push_back({DrawCommand::Kind::Block, 0, n, std::move(block)});
+        commands.push_back({DrawCommand::Kind::Block, 0, n, std::move(block), view});
     }
     void AddText(DrawText text) {
         commands.push_back({DrawCommand::Kind::Text, texts.size(), 1});

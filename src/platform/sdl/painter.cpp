@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gr {
 namespace {
@@ -120,17 +121,25 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
     SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
 }
 
-void Painter::PaintTriangles(const DrawVertex* v, size_t count, float x0, float y0, float h,
-                             float sx, float sy) {
-    scratch_.resize(count);
+void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0,
+                           float y0, float h, float sx, float sy) {
+    const size_t base = scratch_.size();
+    scratch_.resize(base + count);
     for (size_t i = 0; i < count; ++i) {
-        SDL_Vertex& o = scratch_[i];
-        o.position.x = x0 + v[i].pos.x * sx;
-        o.position.y = y0 + h - v[i].pos.y * sy;
+        SDL_Vertex& o = scratch_[base + i];
+        const Vec2 p = map(v[i].pos);
+        o.position.x = x0 + p.x * sx;
+        o.position.y = y0 + h - p.y * sy;
         o.color = ToSdl(v[i].color);
         o.tex_coord = {0, 0};
     }
-    SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(count), nullptr, 0);
+}
+
+void Painter::FlushTriangles() {
+    if (!scratch_.empty())
+        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+                           nullptr, 0);
+    scratch_.clear();
 }
 
 bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy) {
@@ -140,7 +149,15 @@ bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, flo
     const SDL_Color clear = ToSdl(list.clear);
     std::vector<uint64_t> key = {static_cast<uint64_t>(view.w), static_cast<uint64_t>(view.h),
                                  (static_cast<uint64_t>(clear.r) << 16) | (clear.g << 8) | clear.b};
-    for (size_t i = 0; i < blocks; ++i) key.push_back(list.commands[i].block->stamp);
+    for (size_t i = 0; i < blocks; ++i) {
+        const DrawCommand& c = list.commands[i];
+        key.push_back(c.block->stamp);
+        for (float f : {c.view.a, c.view.b, c.view.c, c.view.d, c.view.tx, c.view.ty}) {
+            uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            key.push_back(bits);
+        }
+    }
     if (key != layer_key_) {
         // Blocks that change every frame (a moving camera) are painted directly: painting them
         // into the texture first would only add the copy.
@@ -164,9 +181,10 @@ bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, flo
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         for (size_t i = 0; i < blocks; ++i) {
             const DrawBlock& b = *list.commands[i].block;
-            PaintTriangles(b.vertices.data(), b.vertices.size(), 0, 0,
-                           static_cast<float>(view.h), sx, sy);
+            AddTriangles(b.vertices.data(), b.vertices.size(), list.commands[i].view, 0, 0,
+                         static_cast<float>(view.h), sx, sy);
         }
+        FlushTriangles();
         SDL_SetRenderTarget(renderer_, target);
         layer_key_ = std::move(key);
     } else {
@@ -207,16 +225,19 @@ void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int outpu
     const float h = static_cast<float>(view.h);
     for (size_t c = first; c < list.commands.size(); ++c) {
         const DrawCommand& cmd = list.commands[c];
+        // Triangles go to the renderer in one batch between two texts.
         if (cmd.kind == DrawCommand::Kind::Text) {
+            FlushTriangles();
             if (fonts_ok_ && cmd.first < list.texts.size())
                 PaintText(list.texts[cmd.first], view, sx, sy);
         } else if (cmd.kind == DrawCommand::Kind::Block) {
-            PaintTriangles(cmd.block->vertices.data(), cmd.block->vertices.size(), x0, y0, h, sx,
-                           sy);
+            AddTriangles(cmd.block->vertices.data(), cmd.block->vertices.size(), cmd.view, x0, y0,
+                         h, sx, sy);
         } else if (cmd.first + cmd.count <= list.vertices.size()) {
-            PaintTriangles(list.vertices.data() + cmd.first, cmd.count, x0, y0, h, sx, sy);
+            AddTriangles(list.vertices.data() + cmd.first, cmd.count, Affine{}, x0, y0, h, sx, sy);
         }
     }
+    FlushTriangles();
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

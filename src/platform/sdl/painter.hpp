@@ -53,10 +53,11 @@ class Painter {
     TTF_Font* Font(int pixels, bool bold);
     const CachedText* TextTexture(const DrawText& t, int pixels, int wrap);
     void PaintText(const DrawText& t, SDL_Rect view, float sx, float sy);
-    // Paints `count` vertices, list pixels scaled by (sx, sy) into a target `h` pixels high whose
-    // view starts at (x0, y0).
-    void PaintTriangles(const DrawVertex* v, size_t count, float x0, float y0, float h, float sx,
-                        float sy);
+    // Adds `count` vertices to the batch, mapped by `map` to list pixels, list pixels scaled by (sx, sy) into a target `h` pixels
+    // high whose view starts at (x0, y0); FlushTriangles paints the batch.
+    void AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0, float y0,
+                      float h, float sx, float sy);
+    void FlushTriangles();
     // Paints the list's first `blocks` commands (all blocks) into the view through the layer
     // texture; false when the renderer cannot draw into a texture.
     bool PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);

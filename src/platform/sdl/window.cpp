@@ -291,6 +291,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         DrawList list, shown;  // this frame's, and the last one painted
         bool repaint = true;   // the window must be painted whatever the list says
         bool painted = false;  // this frame painted
+        int paints = 0;
         ViewGeometry geometry = Measure(window, renderer);
         auto paint = [&](const DrawList& l) {
             painter.Paint(l, geometry.view, geometry.output_w, geometry.output_h);
@@ -304,6 +305,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             std::swap(list, shown);
             repaint = false;
             painted = true;
+            ++paints;
         };
         if (config.script) {
             // The script steps the device; every frame it steps is drawn and shown.
@@ -424,7 +426,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
         }
         if (config.print_peak_memory)
-            err << "frames " << frame << "; peak resident memory " << PeakResidentKiB() << " KiB\n";
+            err << "frames " << frame << ", painted " << paints << "; peak resident memory "
+                << PeakResidentKiB() << " KiB\n";
         device.Quit();
         device.onRender = nullptr;
         if (sound) sound->StopAll();

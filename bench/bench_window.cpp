@@ -1,0 +1,134 @@
+// A race frame as the window makes it, on the smallest track ("Track1") and the largest
+// ("Track23"): the logic, the draw list's collection (with the cache the window keeps) and, with
+// SDL, the paint by the software renderer offscreen at 1280 x 720. The collection's own time is
+// reported apart ("collect_us"), as the time a frame spends in it.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "core/gameplay.hpp"
+#include "platform/device/device.hpp"
+#include "platform/render/collect.hpp"
+#ifdef GR_WITH_SDL
+#include "platform/sdl/window.hpp"
+#endif
+#include "scenes/registry.hpp"
+
+namespace {
+
+struct Race {
+    gr::Device device;
+    gr::Gameplay* gameplay = nullptr;
+    std::string track;
+    explicit Race(int level) : track("Track" + std::to_string(level)) {
+        device.store().SetString("Gamemode", "Racing");
+        device.store().SetInt("VehicleNumber", 1);
+        gr::RegisterGameScenes(device);
+        Start();
+    }
+    void Start() {
+        auto render = std::move(device.onRender);
+        device.onRender = nullptr;
+        device.LoadScene(track);
+        device.Step();
+        gameplay = device.activeScene()
+                       ->FindPath("TrackTemplate/Scripts")
+                       ->GetComponent<gr::Gameplay>();
+        device.Step();
+        gameplay->START_THE_GAME();
+        device.Step();
+        device.onRender = std::move(render);
+    }
+    // Speeds up along the track; starts again once the car is off it or three moves on.
+    void NextMove() {
+        if (gameplay->Player1Out == 1 || gameplay->Round1 > 3) Start();
+        gameplay->PLAY_1_2();
+    }
+};
+
+// Times the collection inside the render phase.
+struct TimedCollect {
+    gr::DrawCache cache;
+    gr::DrawList list;
+    double seconds = 0;
+    long frames = 0;
+    void operator()(gr::Device& d) {
+        const auto t0 = std::chrono::steady_clock::now();
+        cache.Collect(d, list);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        ++frames;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["collect_us"] = frames ? seconds / static_cast<double>(frames) * 1e6 : 0;
+        state.counters["triangles"] = static_cast<double>(list.triangleCount());
+    }
+};
+
+// A frame while nothing moves: the player's turn, waiting.
+void BM_WindowFrameWaiting(benchmark::State& state) {
+    Race race(static_cast<int>(state.range(0)));
+    TimedCollect collect;
+    race.device.onRender = [&](gr::Device& d) { collect(d); };
+    for (auto _ : state) race.device.Step();
+    race.device.onRender = nullptr;
+    collect.Report(state);
+}
+BENCHMARK(BM_WindowFrameWaiting)->Arg(1)->Arg(23)->Unit(benchmark::kMicrosecond);
+
+// Frames of moves: each move's 40 frames (the cars drive, the camera follows), move after move.
+// Reported per frame.
+void BM_WindowFrameDuringMoves(benchmark::State& state) {
+    constexpr int kFrames = 40;
+    Race race(static_cast<int>(state.range(0)));
+    TimedCollect collect;
+    race.device.onRender = [&](gr::Device& d) { collect(d); };
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % kFrames == 0) {
+            state.PauseTiming();
+            race.NextMove();
+            state.ResumeTiming();
+        }
+        race.device.Step();
+    }
+    race.device.onRender = nullptr;
+    collect.Report(state);
+}
+BENCHMARK(BM_WindowFrameDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMicrosecond);
+
+#ifdef GR_WITH_SDL
+// The same frames of moves, painted by the software renderer offscreen.
+void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
+    constexpr int kFrames = 40;
+    Race race(static_cast<int>(state.range(0)));
+    gr::OffscreenTarget target(1280, 720);
+    if (!target.ok()) {
+        state.SkipWithError(target.error().c_str());
+        return;
+    }
+    race.device.SetScreenSize(1280, 720);
+    TimedCollect collect;
+    auto render = [&](gr::Device& d) {
+        collect(d);
+        target.Paint(collect.list);
+    };
+    race.device.onRender = render;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % kFrames == 0) {
+            state.PauseTiming();
+            race.NextMove();
+            state.ResumeTiming();
+        }
+        race.device.Step();
+    }
+    race.device.onRender = nullptr;
+    collect.Report(state);
+}
+BENCHMARK(BM_WindowFramePaintedDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
+
+BENCHMARK_MAIN();
