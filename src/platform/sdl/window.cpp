@@ -21,6 +21,8 @@ namespace {
 
 // Frames that the start-up measurement runs before it reads the memory peak.
 constexpr int kStartupFrames = 10;
+// Frames in a row without a change on screen after which logic frames slow down.
+constexpr int kIdleFrames = 30;
 
 int64_t RealtimeNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -297,10 +299,10 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             painter.Paint(l, geometry.view, geometry.output_w, geometry.output_h);
         };
         // A frame is painted only when its list paints something else than the last painted
-        // one (a quarter of a pixel or one colour step apart), or when the window was exposed.
+        // one (half a pixel or one colour step apart), or when the window was exposed.
         device.onRender = [&](Device& d) {
             cache.Collect(d, list);
-            if (!repaint && !counted && PaintsTheSame(list, shown, 0.25f)) return;
+            if (!repaint && !counted && PaintsTheSame(list, shown, 0.5f)) return;
             paint(list);
             std::swap(list, shown);
             repaint = false;
@@ -354,15 +356,27 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             if (ShowsAgain(e)) repaint = true;
             if (e.type == SDL_WINDOWEVENT) geometry = Measure(window, renderer);
         };
+        // SDL's dummy and offscreen drivers cannot wait for events (SDL would poll every
+        // millisecond): they sleep until the frame is due instead.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        const bool can_wait = driver != "dummy" && driver != "offscreen";
+        int unpainted = 0;  // frames in a row that painted nothing
         while (running) {
-            // Sleep in the event wait until the next logic frame is due.
+            // Sleep in the event wait until the next logic frame is due; an event runs it at once.
             SDL_Event e;
             for (;;) {
                 const Uint64 now = SDL_GetPerformanceCounter();
                 if (counted || now >= due) break;
                 const Uint64 ms = ((due - now) * 1000 + freq - 1) / freq;
-                if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<Uint64>(1, ms)))) handle(e);
-                if (!running) break;
+                if (!can_wait) {
+                    SDL_Delay(static_cast<Uint32>(ms));
+                    continue;
+                }
+                if (SDL_WaitEventTimeout(&e, static_cast<int>(std::max<Uint64>(1, ms)))) {
+                    handle(e);
+                    unpainted = 0;
+                    break;
+                }
             }
             while (SDL_PollEvent(&e)) handle(e);
             if (!running) break;
@@ -374,8 +388,12 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                                   ? device.options().fixed_step
                                   : static_cast<double>(now - last) / static_cast<double>(freq);
             last = now;
-            due += period;
-            if (due + period < now) due = now;  // far behind (a stall): do not hurry to catch up
+            // While nothing changes on screen (the player thinks), logic frames come at most
+            // every 50 ms: still under the device's clamp of one step, so game time, routines
+            // and the turn timer run exactly as at the full rate. A painted frame or an event
+            // brings the full rate back.
+            const Uint64 step = unpainted >= kIdleFrames ? std::max(period, freq / 20) : period;
+            due = std::max(due + step, now + step / 2);
             painted = false;
             device.Step(dt);
             input.AfterStep();
@@ -394,6 +412,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
             if (config.frames_given && frame >= config.frames) running = false;
             if (painted) SDL_RenderPresent(renderer);
+            unpainted = painted ? 0 : unpainted + 1;
             if (frame == 1) first_present_ms = static_cast<double>(RealtimeNs() - start_ns) / 1e6;
             if (config.quit_after_first_frame && frame >= kStartupFrames) {
                 // The memory peak is read once the sound bank is in too, a few frames on.
