@@ -1,0 +1,197 @@
+// The window's frame: the draw cache kept across frames (blocks, the painter's cached layer) must
+// show every change of an object's activity, position, colour and triangles; two lists compare
+// as the same picture only when they paint the same; smooth edges fringe only the outer edges.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "platform/device/device.hpp"
+#include "platform/render/collect.hpp"
+#include "platform/render/render_components.hpp"
+#include "platform/sdl/window.hpp"
+#include "scenes/race_scene.hpp"
+
+namespace gr {
+namespace {
+
+constexpr Color kGrass{0.15f, 0.5f, 0.2f, 1};
+
+// A scene of one large square mesh at the world origin, seen at 90 pixels a unit, shown frame
+// after frame as the window shows it: the same cache, the same painter.
+struct Window {
+    std::unique_ptr<Device> device;
+    OffscreenTarget target{1280, 720};
+    DrawCache cache;
+    DrawList list;
+    GameObject* square = nullptr;
+    GameObject* camera = nullptr;
+    MeshRenderer2D* mesh = nullptr;
+
+    Window() {
+        DeviceOptions o;
+        o.screen_width = 1280;
+        o.screen_height = 720;
+        device = std::make_unique<Device>(o);
+        device->RegisterScene("T", [this](Scene& s) {
+            camera = s.CreateObject("Main Camera");
+            camera->SetPosition({0, 0, -10});
+            auto* cam = camera->AddComponent<Camera>();
+            cam->orthographicSize = 4;
+            cam->backgroundColor = kGrass;
+            square = s.CreateObject("Square");
+            mesh = square->AddComponent<MeshRenderer2D>();
+            mesh->color = {1, 0, 0, 1};
+            mesh->triangles = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        });
+        device->onRender = [this](Device& d) {
+            cache.Collect(d, list);
+            target.Paint(list);
+        };
+        device->LoadScene("T");
+        Frames(3);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) device->Step();
+    }
+    // The colour at world point (x, y) after two more frames (the second one paints from the
+    // cached layer when nothing changed).
+    std::array<int, 3> ColourAt(float x, float y) {
+        Frames(2);
+        const RgbaImage image = target.Read();
+        const int px = static_cast<int>(640 + x * 90), py = static_cast<int>(360 - y * 90);
+        const uint8_t* p = image.At(px, py);
+        return {p[0], p[1], p[2]};
+    }
+};
+
+const std::array<int, 3> kRedPx{255, 0, 0}, kBluePx{0, 0, 255}, kGrassPx{38, 128, 51};
+
+TEST(FrameCache, EveryChangeReachesThePixels) {
+    Window w;
+    ASSERT_TRUE(w.target.ok());
+    EXPECT_EQ(w.ColourAt(0, 0), kRedPx);
+    const size_t hits = w.target.painter()->layerHits();
+    EXPECT_GT(hits, 0u);  // a still frame comes from the cached layer
+
+    w.square->SetActive(false);
+    EXPECT_EQ(w.ColourAt(0, 0), kGrassPx);
+    w.square->SetActive(true);
+    EXPECT_EQ(w.ColourAt(0, 0), kRedPx);
+
+    w.square->SetPosition({2.5f, 0, 0});
+    EXPECT_EQ(w.ColourAt(0, 0), kGrassPx);
+    EXPECT_EQ(w.ColourAt(2.5f, 0), kRedPx);
+
+    w.mesh->color = {0, 0, 1, 1};
+    EXPECT_EQ(w.ColourAt(2.5f, 0), kBluePx);
+
+    // The triangles changed in place: the square shrinks to its left half.
+    for (Vec2& p : w.mesh->triangles) p.x = std::min(p.x, 0.0f);
+    EXPECT_EQ(w.ColourAt(3.0f, 0), kGrassPx);
+    EXPECT_EQ(w.ColourAt(2.0f, 0), kBluePx);
+
+    // The camera pans: the world moves under it.
+    w.camera->SetPosition({2, 0, -10});
+    EXPECT_EQ(w.ColourAt(0.0f, 0), kBluePx);  // world x 2 is now at the centre
+    EXPECT_GT(w.target.painter()->layerHits(), hits);
+}
+
+TEST(FrameCache, SmoothEdgesFringeOnlyTheOuterEdges) {
+    Window w;
+    // The square's two triangles share a diagonal: its four sides get a quad of two triangles.
+    size_t vertices = 0;
+    for (const DrawCommand& c : w.list.commands)
+        if (c.kind == DrawCommand::Kind::Block) vertices += c.count;
+    EXPECT_EQ(vertices, 6u + 4u * 6u);
+    // Just outside the square's edge the fringe blends red into the grass; further out, grass.
+    w.Frames(1);
+    const RgbaImage image = w.target.Read();
+    const uint8_t* edge = image.At(640 + 90, 360);  // the right side, x = 1 unit
+    EXPECT_GT(edge[0], kGrassPx[0]);
+    EXPECT_LT(edge[0], 255);
+    const uint8_t* out = image.At(640 + 93, 360);
+    EXPECT_EQ((std::array<int, 3>{out[0], out[1], out[2]}), kGrassPx);
+}
+
+TEST(FrameCache, ListsCompareAsThePictureTheyPaint) {
+    DrawList base;
+    base.Reset(100, 100, kGrass);
+    base.AddTriangle({0, 0}, {10, 0}, {0, 10}, {1, 0, 0, 1});
+    auto block = std::make_shared<DrawBlock>();
+    block->vertices = {{{0, 0}, {1, 1, 1, 1}}, {{1, 0}, {1, 1, 1, 1}}, {{0, 1}, {1, 1, 1, 1}}};
+    block->stamp = 7;
+    base.AddBlock(block, Affine::Scaling(10));
+    base.AddText({"Go", {0, 0}, {50, 20}, 20, {1, 1, 1, 1}});
+
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"nothing", [](DrawList&) {}, true},
+        {"a vertex a third of a pixel away", [](DrawList& l) { l.vertices[1].pos.x += 0.3f; }, true},
+        {"a vertex a pixel away", [](DrawList& l) { l.vertices[1].pos.x += 1; }, false},
+        {"a colour within its 8 bits", [](DrawList& l) { l.vertices[0].color.r = 0.999f; }, true},
+        {"a colour one step off", [](DrawList& l) { l.vertices[0].color.r = 0.99f; }, false},
+        {"the clear colour", [](DrawList& l) { l.clear = {0, 0, 0, 1}; }, false},
+        {"a text", [](DrawList& l) { l.texts[0].text = "Stop"; }, false},
+        {"another block", [&](DrawList& l) {
+             auto other = std::make_shared<DrawBlock>(*block);
+             other->stamp = 8;
+             l.commands[1].block = other;
+         }, false},
+        {"a block moved by the camera", [](DrawList& l) { l.commands[1].view.tx += 2; }, false},
+        {"a block zoomed", [](DrawList& l) { l.commands[1].view.a = 11; }, false},
+        {"one more triangle", [](DrawList& l) { l.AddTriangle({0, 0}, {1, 0}, {0, 1}, {}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList changed = base;
+        c.change(changed);
+        EXPECT_EQ(PaintsTheSame(base, changed, 0.5f), c.same);
+    }
+}
+
+// ---- tracks read on demand ------------------------------------------------------------------
+
+TEST(TracksOnDemand, ReadAtTheirFirstLoadAndARefusedOneGoesBackToTheMenu) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("gr_on_demand_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(GR_SOURCE_DIR) / "tests/racescene/fixtures/Track1.json", dir / "Track1.json",
+                  fs::copy_options::overwrite_existing);
+    std::ofstream(dir / "Track2.json") << "{ not json";
+    std::ofstream(dir / "Notes.json") << "{}";
+
+    Device device;
+    device.RegisterScene("MainMenu", [](Scene& s) { s.CreateObject("Menu"); });
+    RegisterRaceScenesOnDemand(device, dir.string(), DefaultRaceSceneContent());
+    // Both are known by name; neither has been read yet, so nothing is refused.
+    EXPECT_TRUE(device.CanLoadScene("Track1"));
+    EXPECT_TRUE(device.CanLoadScene("Track2"));
+    EXPECT_FALSE(device.CanLoadScene("Track3"));
+    EXPECT_FALSE(device.log().Contains("race scene refused"));
+
+    ASSERT_TRUE(device.LoadScene("Track2"));
+    device.Step();
+    device.Step();
+    EXPECT_TRUE(device.log().Contains("race scene refused: Track2.json"));
+    ASSERT_NE(device.activeScene(), nullptr);
+    EXPECT_EQ(device.activeScene()->name(), "MainMenu");
+
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(device.LoadScene("Track1"));
+        device.Step();
+        EXPECT_EQ(device.activeScene()->name(), "Track1");
+        EXPECT_NE(device.activeScene()->FindPath("TrackTemplate/Scripts"), nullptr);
+        fs::remove(dir / "Track1.json");  // read once and kept: the next load needs no file
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gr
