@@ -6,10 +6,16 @@
 # (target: at most 1.5 each). The disk cache is warm after the first run of each (as for a player
 # who has started the game before); the first run of each is left out of the medians.
 #
-# usage: bench/startup.sh [BUILD_DIR] [RUNS]     (defaults: build/window, 7)
+# The game starts on SCENE ("MainMenu" or a race scene such as "Track1") under DRIVER: x11 (the
+# Xvfb display), dummy or offscreen; SDL_VIDEODRIVER names the driver for both programs. The
+# whole process's CPU (user + system) is printed beside the wall time to the first frame.
+#
+# usage: bench/startup.sh [BUILD_DIR] [RUNS] [SCENE] [DRIVER]   (defaults: build/default 7 MainMenu x11)
 set -euo pipefail
-build=${1:-build/window}
+build=${1:-build/default}
 runs=${2:-7}
+scene=${3:-MainMenu}
+driver=${4:-x11}
 game="$build/gridrally"
 minimal="$build/minimal_sdl"
 for b in "$game" "$minimal"; do
@@ -27,25 +33,30 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { echo "startup: Xvfb did not start" >&2; exit 1; }
 display=$(head -n 1 "$work/display")
 
-# One run: prints "MS KIB".
+if [ "$driver" = x11 ]; then drv=(-u SDL_VIDEODRIVER); else drv=(SDL_VIDEODRIVER="$driver"); fi
+
+# One run: prints "MS KIB CPU_MS" (wall time to the first frame, peak memory, and the CPU the
+# whole process used until its first frame).
 measure() {
   local out
-  out=$(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$display" GR_QUIT_AFTER_FIRST_FRAME=1 \
+  out=$(env -u WAYLAND_DISPLAY "${drv[@]}" DISPLAY=":$display" GR_QUIT_AFTER_FIRST_FRAME=1 \
         GR_LAUNCH_NS="$(date +%s%N)" "$@" 2>&1 >/dev/null | grep '^first frame presented' || true)
   [ -n "$out" ] || { echo "startup: no figure from $*" >&2; exit 1; }
-  echo "$out" | sed -E 's/.*after ([0-9.]+) ms; peak resident memory ([0-9]+) KiB.*/\1 \2/'
+  echo "$out" | sed -E 's/.*after ([0-9.]+) ms \(CPU ([0-9.]+) ms\); peak resident memory ([0-9]+) KiB.*/\1 \3 \2/'
 }
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
 : >"$work/game"; : >"$work/minimal"
 for i in $(seq 0 "$runs"); do
-  g=$(measure "$game" --scene Demo --store "$work/store.sqlite")
+  g=$(measure "$game" --scene "$scene" --store "$work/store.sqlite")
   m=$(measure "$minimal")
-  echo "run $i: game ${g% *} ms ${g#* } KiB   minimal ${m% *} ms ${m#* } KiB"
+  echo "run $i: game $g   minimal $m   (first-frame ms, peak KiB, CPU ms)"
   if [ "$i" -gt 0 ]; then echo "$g" >>"$work/game"; echo "$m" >>"$work/minimal"; fi
 done
 gm=$(cut -d' ' -f1 "$work/game" | median); gk=$(cut -d' ' -f2 "$work/game" | median)
 mm=$(cut -d' ' -f1 "$work/minimal" | median); mk=$(cut -d' ' -f2 "$work/minimal" | median)
-echo "median of $runs runs under Xvfb:"
+gc=$(cut -d' ' -f3 "$work/game" | median); mc=$(cut -d' ' -f3 "$work/minimal" | median)
+echo "median of $runs runs, $scene under $driver:"
+echo "  CPU:         game $gc ms, minimal $mc ms, ratio $(awk -v a="$gc" -v b="$mc" 'BEGIN{printf "%.2f", a/b}')"
 echo "  first frame: game $gm ms, minimal $mm ms, ratio $(awk -v a="$gm" -v b="$mm" 'BEGIN{printf "%.2f", a/b}')"
 echo "  peak memory: game $gk KiB, minimal $mk KiB, ratio $(awk -v a="$gk" -v b="$mk" 'BEGIN{printf "%.2f", a/b}')"

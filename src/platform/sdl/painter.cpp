@@ -197,13 +197,21 @@ bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, flo
 
 void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h) {
     SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    const SDL_Rect all{0, 0, output_w, output_h};
-    SDL_RenderFillRect(renderer_, &all);
+    // A clear costs far less than a filled rectangle of the same size (software GL above all):
+    // the view is cleared directly when it fills the output, else the bars are.
     const SDL_Color clear = ToSdl(list.clear);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderFillRect(renderer_, &view);
+    const bool whole = view.x == 0 && view.y == 0 && view.w == output_w && view.h == output_h;
+    if (whole) {
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer_);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer_, &view);
+    }
     SDL_RenderSetClipRect(renderer_, &view);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 

@@ -2,6 +2,7 @@
 
 #include <SDL_ttf.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,6 +63,13 @@ ViewGeometry Measure(SDL_Window* window, SDL_Renderer* renderer) {
 }
 
 }  // namespace
+
+double ProcessCpuMs() {
+    rusage u{};
+    if (getrusage(RUSAGE_SELF, &u) != 0) return 0;
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 long PeakResidentKiB() {
     std::ifstream status("/proc/self/status");
@@ -340,7 +348,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         bool running = !config.script, text_input = false;
         int windowed_w = win_w, windowed_h = win_h;
         int frame = 0;
-        double first_present_ms = 0;
+        double first_present_ms = 0, first_cpu_ms = 0;
         auto handle = [&](const SDL_Event& e) {
             const InputMapper::Action a = input.Handle(e, geometry);
             if (a == InputMapper::Action::Quit) running = false;
@@ -413,11 +421,15 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             if (config.frames_given && frame >= config.frames) running = false;
             if (painted) SDL_RenderPresent(renderer);
             unpainted = painted ? 0 : unpainted + 1;
-            if (frame == 1) first_present_ms = static_cast<double>(RealtimeNs() - start_ns) / 1e6;
+            if (frame == 1) {
+                first_present_ms = static_cast<double>(RealtimeNs() - start_ns) / 1e6;
+                first_cpu_ms = ProcessCpuMs();
+            }
             if (config.quit_after_first_frame && frame >= kStartupFrames) {
                 // The memory peak is read once the sound bank is in too, a few frames on.
                 err << "first frame presented after " << std::fixed << std::setprecision(1)
-                    << first_present_ms << " ms; peak resident memory " << PeakResidentKiB()
+                    << first_present_ms << " ms (CPU " << first_cpu_ms
+                    << " ms); peak resident memory " << PeakResidentKiB()
                     << " KiB\n";
                 running = false;
             }
@@ -445,7 +457,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
         }
         if (config.print_peak_memory)
-            err << "frames " << frame << ", painted " << paints << "; peak resident memory "
+            err << "frames " << frame << ", painted " << paints << " (" << painter.layerHits()
+                << " over the cached track); peak resident memory "
                 << PeakResidentKiB() << " KiB\n";
         device.Quit();
         device.onRender = nullptr;

@@ -89,6 +89,8 @@ class OffscreenTarget {
 int RenderScreenshotOffscreen(Device& device, const std::string& path, int frames, int w, int h,
                               std::ostream& err);
 
+// CPU time this process has used so far (user and system, every thread), in milliseconds.
+double ProcessCpuMs();
 // Peak resident memory of this process in KiB (0 when unknown).
 long PeakResidentKiB();
 

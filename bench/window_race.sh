@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The window's cost beside bench/minimal_sdl, run side by side in alternating pairs under one
+# video driver: whole-process CPU (user + system) and wall time, and peak resident memory at the
+# end of the run, medians of RUNS pairs (after one warm-up pair).
+#   race600  600 frames of a played race on Track1 (bench/race-600.txt), every frame painted,
+#            against 600 frames of the minimal program
+#   idle23   600 frames painted of Track23 (the largest track) waiting at its start
+#   wait     the race scene (Track1) left waiting for 10 s in the window: CPU only
+# usage: bench/window_race.sh [BUILD_DIR] [RUNS] [DRIVERS...]   (defaults: build/default 5 x11 dummy)
+set -euo pipefail
+build=${1:-build/default}; runs=${2:-5}; shift 2 || true
+drivers=("$@"); [ ${#drivers[@]} -gt 0 ] || drivers=(x11 dummy)
+here=$(cd "$(dirname "$0")" && pwd)
+game="$build/gridrally"; minimal="$build/minimal_sdl"
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=$(head -n 1 "$work/display")
+
+# The environment of a run under a driver (x11 is the Xvfb display).
+driver_env() {
+  if [ "$1" = x11 ]; then echo "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:$display HOME=$work"
+  else echo "-u WAYLAND_DISPLAY SDL_VIDEODRIVER=$1 DISPLAY=:$display HOME=$work"; fi
+}
+
+# One run under driver $1: prints "CPU_S WALL_S KIB".
+run() {
+  local driver=$1; shift
+  local envs; envs=($(driver_env "$driver") GR_PRINT_PEAK_MEMORY=1)
+  local t0 t1 out
+  t0=$(date +%s%N)
+  out=$( { /usr/bin/env "${envs[@]}" bash -c 'TIMEFORMAT="%U %S"; time "$@" >/dev/null 2>"$0"' "$work/err" "$@"; } 2>&1 )
+  t1=$(date +%s%N)
+  local kib; kib=$(grep -o 'peak resident memory [0-9]*' "$work/err" | grep -o '[0-9]*$' | tail -1)
+  echo "$out" | awk -v w=$(( (t1 - t0) / 1000000 )) -v k="${kib:-0}" '{printf "%.2f %.2f %s\n", $1 + $2, w / 1000, k}'
+}
+median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", (b > 0 ? a / b : 0)}'; }
+
+for driver in "${drivers[@]}"; do
+  for what in race600 idle23; do
+    : >"$work/g"; : >"$work/m"
+    for i in $(seq 0 "$runs"); do
+      if [ $what = race600 ]; then
+        g=$(run "$driver" "$game" --script "$here/race-600.txt" --store "$work/s.sqlite")
+      else
+        g=$(run "$driver" "$game" --scene Track23 --frames 600 --store "$work/s.sqlite")
+      fi
+      m=$(run "$driver" env GR_FRAMES=600 "$minimal")
+      [ "$i" -gt 0 ] && { echo "$g" >>"$work/g"; echo "$m" >>"$work/m"; }
+    done
+    for col in 1 2 3; do
+      gv=$(cut -d' ' -f$col "$work/g" | median); mv=$(cut -d' ' -f$col "$work/m" | median)
+      name=$(echo "cpu_s wall_s peak_kib" | cut -d' ' -f$col)
+      echo "$driver $what $name: game $gv minimal $mv ratio $(ratio "$gv" "$mv")"
+    done
+  done
+  # Left waiting: the race scene's CPU over 10 s, after 2 s to settle.
+  envs=($(driver_env "$driver"))
+  /usr/bin/env "${envs[@]}" "$game" --scene Track1 --store "$work/s.sqlite" 2>/dev/null &
+  pid=$!; sleep 2
+  a=$(awk '{print $14 + $15}' /proc/$pid/stat); sleep 10; b=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  kill $pid; wait $pid 2>/dev/null || true
+  echo "$driver wait: $(awk -v a="$a" -v b="$b" -v hz="$(getconf CLK_TCK)" 'BEGIN{printf "%.2f", (b - a) / hz / 10 * 100}')% of one core over 10 s"
+done
