@@ -384,7 +384,7 @@ void Build::Car(int n) {
             GameObject* face = s_.CreateObject("Image", slot);
             face->AddComponent<RectUI>()->size = {0.7f, 0.7f};
             auto* img = face->AddComponent<Image>();
-            img->sprite = k == 5 ? "circle" : "ring";
+            img->sprite = k == 5 ? "circle_outlined" : "ring_outlined";
             img->color = k == 5 ? Color{colour.r, colour.g, colour.b, 0.5f} : Color{1, 1, 1, 0.9f};
             auto* button = face->AddComponent<Button>();
             const std::string handler = "PLAY_" + N + "_" + std::to_string(k);

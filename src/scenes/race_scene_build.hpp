@@ -46,7 +46,8 @@ struct Words {
 
 // Colours of the race UI.
 struct Style {
-    static constexpr Color kPanel{0.12f, 0.14f, 0.18f, 0.94f};
+    // Opaque: nothing of the HUD (the turn clock) shows through a panel.
+    static constexpr Color kPanel{0.12f, 0.14f, 0.18f, 1};
     static constexpr Color kButton{0.95f, 0.72f, 0.12f, 1};
     static constexpr Color kButtonText{0.1f, 0.1f, 0.12f, 1};
     static constexpr Color kText{0.96f, 0.96f, 0.96f, 1};

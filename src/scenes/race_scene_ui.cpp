@@ -13,6 +13,9 @@ namespace {
 
 constexpr Vec2 kCentre{kCanvasWidth / 2, kCanvasHeight / 2};
 constexpr Vec2 kMenuButton{400, 62};
+// The pause and end-of-race pages: a title, six buttons 75 apart, the same margin (60) at the
+// sides and under the last button.
+constexpr float kMenuPageHeight = 580;
 
 }  // namespace
 
@@ -403,18 +406,18 @@ void Build::MenuPages() {
     AddImage(menu, "rect", Style::kDim);
     g_->Menu = menu;
 
-    GameObject* pause = Page(menu, "PanelMenu", {520, 600}, {"Race paused", "Course en pause"});
-    GameObject* resume = MakeButton(pause, "ButtonResume", {0, 190}, kMenuButton,
+    GameObject* pause = Page(menu, "PanelMenu", {520, kMenuPageHeight}, {"Race paused", "Course en pause"});
+    GameObject* resume = MakeButton(pause, "ButtonResume", {0, 176}, kMenuButton,
                                     {"Resume", "Reprendre"}, {GP(DISPLAY_MENU)});
-    g_->ButtonRestart = MakeButton(pause, "ButtonRestart", {0, 115}, kMenuButton,
+    g_->ButtonRestart = MakeButton(pause, "ButtonRestart", {0, 101}, kMenuButton,
                                    {"Restart", "Recommencer"}, {GP(DISPLAY_RESTART)});
-    MakeButton(pause, "ButtonOptions", {0, 40}, kMenuButton, {"Options", "Options"},
+    MakeButton(pause, "ButtonOptions", {0, 26}, kMenuButton, {"Options", "Options"},
                {GP(DISPLAY_OPTIONS)});
-    MakeButton(pause, "ButtonReplay", {0, -35}, kMenuButton,
+    MakeButton(pause, "ButtonReplay", {0, -49}, kMenuButton,
                {"Watch the replay", "Revoir la course"}, {GP(REPLAY_OF_THE_RACE)});
-    MakeButton(pause, "ButtonFeedback", {0, -110}, kMenuButton,
+    MakeButton(pause, "ButtonFeedback", {0, -124}, kMenuButton,
                {"Give feedback", "Donner mon avis"}, {GP(SHOW_STOMT_WIDGET_IN_RACE)});
-    MakeButton(pause, "ButtonQuit", {0, -185}, kMenuButton, {"Quit", "Quitter"},
+    MakeButton(pause, "ButtonQuit", {0, -199}, kMenuButton, {"Quit", "Quitter"},
                {GP(DISPLAY_QUIT)});
     GameObject* online = Ui(pause, "OnlineUI", {0, 340}, {520, 50});
     for (int n = 1; n <= 2; ++n) {
@@ -427,26 +430,26 @@ void Build::MenuPages() {
     g_->PanelMenu = pause;
 
     GameObject* end =
-        Page(menu, "PanelEndOfRace", {520, 650}, {"End of the race", "Fin de la course"});
-    MakeButton(end, "ButtonNextTrack", {0, 205}, kMenuButton, {"Next track", "Circuit suivant"},
+        Page(menu, "PanelEndOfRace", {520, kMenuPageHeight}, {"End of the race", "Fin de la course"});
+    MakeButton(end, "ButtonNextTrack", {0, 176}, kMenuButton, {"Next track", "Circuit suivant"},
                {GP(NEXT_TRACK)});
-    online_->ButtonNextGame = MakeButton(end, "ButtonNextGame", {0, 205}, kMenuButton, {"Next game", "Partie suivante"},
+    online_->ButtonNextGame = MakeButton(end, "ButtonNextGame", {0, 176}, kMenuButton, {"Next game", "Partie suivante"},
                {GP(NEXT_TRACK)});
-    MakeButton(end, "ButtonRestart", {0, 130}, kMenuButton, {"Restart", "Recommencer"},
+    MakeButton(end, "ButtonRestart", {0, 101}, kMenuButton, {"Restart", "Recommencer"},
                {GP(DISPLAY_RESTART)});
-    online_->ButtonRestartOnline = MakeButton(end, "ButtonRestartOnline", {0, 130}, kMenuButton, {"Rematch", "Revanche"},
+    online_->ButtonRestartOnline = MakeButton(end, "ButtonRestartOnline", {0, 101}, kMenuButton, {"Rematch", "Revanche"},
                {GP(RESTART_THE_GAME)});
-    MakeButton(end, "ButtonReplay", {0, 55}, kMenuButton, {"Watch the replay", "Revoir la course"},
+    MakeButton(end, "ButtonReplay", {0, 26}, kMenuButton, {"Watch the replay", "Revoir la course"},
                {GP(REPLAY_OF_THE_RACE)});
     // The garage: remember to open it, then leave for the menu.
-    MakeButton(end, "ButtonGarage", {0, -20}, kMenuButton, {"Garage", "Garage"},
+    MakeButton(end, "ButtonGarage", {0, -49}, kMenuButton, {"Garage", "Garage"},
                {GP(LOAD_GARAGE), GP(QUIT_THE_GAME)});
-    GameObject* look = MakeButton(end, "ButtonResume", {0, -95}, kMenuButton,
+    GameObject* look = MakeButton(end, "ButtonResume", {0, -124}, kMenuButton,
                                   {"Look at the track", "Voir la piste"}, {GP(DISPLAY_MENU)});
     // Escape: back from the options, else close the menu's page, else open the menu.
     escape_->targets.insert(escape_->targets.begin(),
                             {resume->GetComponent<Button>(), look->GetComponent<Button>()});
-    MakeButton(end, "ButtonQuit", {0, -170}, kMenuButton, {"Quit", "Quitter"}, {GP(DISPLAY_QUIT)});
+    MakeButton(end, "ButtonQuit", {0, -199}, kMenuButton, {"Quit", "Quitter"}, {GP(DISPLAY_QUIT)});
     g_->PanelEndOfRace = end;
 
     auto confirm = [&](const std::string& name, Words title, Words body, Binding yes, Binding no) {

@@ -14,6 +14,7 @@ constexpr float kPi = 3.14159265f;
 
 // Shades of the tinted layer: white takes the tint as it is, greys darken it.
 constexpr Color Shade(float s) { return {s, s, s, 1}; }
+constexpr Color kOutline{0.05f, 0.06f, 0.08f, 0.7f};
 constexpr Color kGlass{0.14f, 0.18f, 0.26f, 1};
 constexpr Color kTyre{0.07f, 0.07f, 0.08f, 1};
 constexpr Color kHub{0.55f, 0.56f, 0.6f, 1};
@@ -354,6 +355,16 @@ std::vector<ShapeEntry> MakeShapes() {
     s.push_back(Sized("circle", [](Pen& p, Vec2 h) { p.Ellipse({0, 0}, h, Shade(1), true, 48); }));
     s.push_back(Sized("ring", [](Pen& p, Vec2 h) {
         p.Arc({0, 0}, h, h * 0.78f, 0, 2 * kPi, Shade(1), true, 64);
+    }));
+    // The candidate points of a race: the ring, or the disc, over a dark band a little wider on
+    // both sides, so that a white ring reads on asphalt, kerb, sand and white border alike.
+    s.push_back(Sized("ring_outlined", [](Pen& p, Vec2 h) {
+        p.Arc({0, 0}, h, h * 0.66f, 0, 2 * kPi, kOutline, false, 64);
+        p.Arc({0, 0}, h * 0.9f, h * 0.74f, 0, 2 * kPi, Shade(1), true, 64);
+    }));
+    s.push_back(Sized("circle_outlined", [](Pen& p, Vec2 h) {
+        p.Ellipse({0, 0}, h, kOutline, false, 48);
+        p.Ellipse({0, 0}, h * 0.88f, Shade(1), true, 48);
     }));
     s.push_back(Sized("dot", [](Pen& p, Vec2 h) { p.Ellipse({0, 0}, h, Shade(1), true, 16); }));
     s.push_back(Designed("medal", Medal));

@@ -123,22 +123,32 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
 
 void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0,
                            float y0, float h, float sx, float sy) {
-    const size_t base = scratch_.size();
-    scratch_.resize(base + count);
-    for (size_t i = 0; i < count; ++i) {
-        SDL_Vertex& o = scratch_[base + i];
-        const Vec2 p = map(v[i].pos);
-        o.position.x = x0 + p.x * sx;
-        o.position.y = y0 + h - p.y * sy;
-        o.color = ToSdl(v[i].color);
-        o.tex_coord = {0, 0};
+    for (size_t t = 0; t + 2 < count; t += 3) {
+        SDL_Vertex out[3];
+        bool opaque = true;
+        for (size_t k = 0; k < 3; ++k) {
+            SDL_Vertex& o = out[k];
+            const Vec2 p = map(v[t + k].pos);
+            o.position.x = x0 + p.x * sx;
+            o.position.y = y0 + h - p.y * sy;
+            o.color = ToSdl(v[t + k].color);
+            o.tex_coord = {0, 0};
+            opaque = opaque && o.color.a == 255;
+        }
+        // Opaque triangles are painted without blending (cheaper, the same pixels); a batch
+        // holds triangles of one kind, in paint order.
+        if (opaque != batch_opaque_ && !scratch_.empty()) FlushTriangles();
+        batch_opaque_ = opaque;
+        scratch_.insert(scratch_.end(), out, out + 3);
     }
 }
 
 void Painter::FlushTriangles() {
-    if (!scratch_.empty())
+    if (!scratch_.empty()) {
+        SDL_SetRenderDrawBlendMode(renderer_, batch_opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
                            nullptr, 0);
+    }
     scratch_.clear();
 }
 

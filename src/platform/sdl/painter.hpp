@@ -73,7 +73,8 @@ class Painter {
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::unordered_map<std::string, CachedText> cache_;
     std::list<std::string> ages_;  // most recently used first
-    std::vector<SDL_Vertex> scratch_;
+    std::vector<SDL_Vertex> scratch_;  // the batch of triangles
+    bool batch_opaque_ = false;
 };
 
 }  // namespace gr
