@@ -183,6 +183,32 @@ TEST_F(WindowBinary, RaceSceneUnderXvfb) {
         << "road is " << int(road[0]) << " " << int(road[1]) << " " << int(road[2]);
 }
 
+// --frames N without a screenshot runs N frames and ends; a missing home folder is told; the sound
+// back-end's probing (no sound card here) stays off stderr.
+TEST_F(WindowBinary, CountedFramesEndAndStderrStaysQuiet) {
+    if (!HaveXvfb()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    struct Case {
+        std::string env, args, must_say;
+    };
+    const Case cases[] = {
+        {"", " --scene Track1 --frames 5 --store " + (dir_ / "s.sqlite").string(), ""},
+        {"env -u HOME -u XDG_DATA_HOME", " --scene Demo --frames 3",
+         "No home folder was found, so progress will not be saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const RunResult r = RunCommand("GR_PRINT_PEAK_MEMORY=1 timeout 60 " + XvfbPrefix(dir_) +
+                                           " " + c.env + " " + kBinary + c.args,
+                                       dir_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.err.find("frames "), std::string::npos) << r.err;  // the run's own line
+        EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+        if (!c.must_say.empty()) {
+            EXPECT_NE(r.err.find(c.must_say), std::string::npos) << r.err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gr
 #endif  // GR_WITH_SDL
