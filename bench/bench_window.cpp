@@ -65,6 +65,21 @@ struct TimedCollect {
     }
 };
 
+// One frame an iteration, a move started every 40 frames (the cars drive, the camera follows).
+void RunMoves(benchmark::State& state, Race& race) {
+    constexpr int kFrames = 40;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % kFrames == 0) {
+            state.PauseTiming();
+            race.NextMove();
+            state.ResumeTiming();
+        }
+        race.device.Step();
+    }
+    race.device.onRender = nullptr;
+}
+
 // A frame while nothing moves: the player's turn, waiting.
 void BM_WindowFrameWaiting(benchmark::State& state) {
     Race race(static_cast<int>(state.range(0)));
@@ -79,20 +94,10 @@ BENCHMARK(BM_WindowFrameWaiting)->Arg(1)->Arg(23)->Unit(benchmark::kMicrosecond)
 // Frames of moves: each move's 40 frames (the cars drive, the camera follows), move after move.
 // Reported per frame.
 void BM_WindowFrameDuringMoves(benchmark::State& state) {
-    constexpr int kFrames = 40;
     Race race(static_cast<int>(state.range(0)));
     TimedCollect collect;
     race.device.onRender = [&](gr::Device& d) { collect(d); };
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame++ % kFrames == 0) {
-            state.PauseTiming();
-            race.NextMove();
-            state.ResumeTiming();
-        }
-        race.device.Step();
-    }
-    race.device.onRender = nullptr;
+    RunMoves(state, race);
     collect.Report(state);
 }
 BENCHMARK(BM_WindowFrameDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMicrosecond);
@@ -100,7 +105,6 @@ BENCHMARK(BM_WindowFrameDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMicrosec
 #ifdef GR_WITH_SDL
 // The same frames of moves, painted by the software renderer offscreen.
 void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
-    constexpr int kFrames = 40;
     Race race(static_cast<int>(state.range(0)));
     gr::OffscreenTarget target(1280, 720);
     if (!target.ok()) {
@@ -114,16 +118,7 @@ void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
         target.Paint(collect.list);
     };
     race.device.onRender = render;
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame++ % kFrames == 0) {
-            state.PauseTiming();
-            race.NextMove();
-            state.ResumeTiming();
-        }
-        race.device.Step();
-    }
-    race.device.onRender = nullptr;
+    RunMoves(state, race);
     collect.Report(state);
 }
 BENCHMARK(BM_WindowFramePaintedDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMillisecond);

@@ -21,17 +21,8 @@ minimal="$build/minimal_sdl"
 for b in "$game" "$minimal"; do
   [ -x "$b" ] || { echo "startup: $b is missing; build the gridrally and minimal_sdl targets" >&2; exit 1; }
 done
-command -v Xvfb >/dev/null || { echo "startup: Xvfb is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-
-# A virtual display; the server picks a free display number itself (-displayfd).
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "startup: Xvfb did not start" >&2; exit 1; }
-display=$(head -n 1 "$work/display")
+. "$(dirname "$0")/xvfb.sh"
 
 if [ "$driver" = x11 ]; then drv=(-u SDL_VIDEODRIVER); else drv=(SDL_VIDEODRIVER="$driver"); fi
 

@@ -11,14 +11,12 @@ set -euo pipefail
 build=${1:-build/default}; runs=${2:-5}; shift 2 || true
 drivers=("$@"); [ ${#drivers[@]} -gt 0 ] || drivers=(x11 dummy)
 here=$(cd "$(dirname "$0")" && pwd)
-game="$build/gridrally"; minimal="$build/minimal_sdl"
+# GAME=path measures another build of the game (an older one, for a before-and-after figure);
+# ONLY="race600 wait" picks the measures.
+game=${GAME:-$build/gridrally}; minimal="$build/minimal_sdl"
+only=${ONLY:-race600 idle23 wait}
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=$(head -n 1 "$work/display")
+. "$(dirname "$0")/xvfb.sh"
 
 # The environment of a run under a driver (x11 is the Xvfb display).
 driver_env() {
@@ -42,6 +40,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
 for driver in "${drivers[@]}"; do
   for what in race600 idle23; do
+    case " $only " in *" $what "*) ;; *) continue ;; esac
     : >"$work/g"; : >"$work/m"
     for i in $(seq 0 "$runs"); do
       if [ $what = race600 ]; then
@@ -58,6 +57,7 @@ for driver in "${drivers[@]}"; do
       echo "$driver $what $name: game $gv minimal $mv ratio $(ratio "$gv" "$mv")"
     done
   done
+  case " $only " in *" wait "*) ;; *) continue ;; esac
   # Left waiting: the race scene's CPU over 10 s, after 2 s to settle.
   envs=($(driver_env "$driver"))
   /usr/bin/env "${envs[@]}" "$game" --scene Track1 --store "$work/s.sqlite" 2>/dev/null &
