@@ -102,6 +102,29 @@ void BM_WindowFrameDuringMoves(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowFrameDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMicrosecond);
 
+// A turn left waiting with its clock running: how many frames a second the window paints (a
+// frame is painted when its list paints something else than the last painted one, a pixel
+// apart), at 60 frames a second, over 20 s of a turn once the opening zoom has ended.
+void BM_WindowPaintsWhileTheClockRuns(benchmark::State& state) {
+    Race race(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 240; ++i) race.device.Step();  // past the opening zoom
+    TimedCollect collect;
+    gr::DrawList shown;
+    long paints = 0, frames = 0;
+    race.device.onRender = [&](gr::Device& d) {
+        collect(d);
+        ++frames;
+        if (gr::PaintsTheSame(collect.list, shown, 1.0f)) return;
+        ++paints;
+        std::swap(collect.list, shown);
+    };
+    for (auto _ : state) race.device.Step();
+    race.device.onRender = nullptr;
+    collect.Report(state);
+    state.counters["paints_per_s"] = frames ? 60.0 * static_cast<double>(paints) / static_cast<double>(frames) : 0;
+}
+BENCHMARK(BM_WindowPaintsWhileTheClockRuns)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
 #ifdef GR_WITH_SDL
 // The same frames of moves, painted by the software renderer offscreen.
 void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {

@@ -123,6 +123,7 @@ TEST(FrameCache, ListsCompareAsThePictureTheyPaint) {
     auto block = std::make_shared<DrawBlock>();
     block->vertices = {{{0, 0}, {1, 1, 1, 1}}, {{1, 0}, {1, 1, 1, 1}}, {{0, 1}, {1, 1, 1, 1}}};
     block->stamp = 7;
+    block->reach = 1;
     base.AddBlock(block, Affine::Scaling(10));
     base.AddText({"Go", {0, 0}, {50, 20}, 20, {1, 1, 1, 1}});
 
@@ -146,6 +147,8 @@ TEST(FrameCache, ListsCompareAsThePictureTheyPaint) {
          }, false},
         {"a block moved by the camera", [](DrawList& l) { l.commands[1].view.tx += 2; }, false},
         {"a block zoomed", [](DrawList& l) { l.commands[1].view.a = 11; }, false},
+        {"a block zoomed by less than its vertices show",
+         [](DrawList& l) { l.commands[1].view.a = 10.2f; }, true},
         {"one more triangle", [](DrawList& l) { l.AddTriangle({0, 0}, {1, 0}, {0, 1}, {}); }, false},
     };
     for (const Case& c : cases) {

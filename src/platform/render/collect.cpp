@@ -323,6 +323,8 @@ struct DrawCache::Impl {
         auto block = std::make_shared<DrawBlock>();
         block->vertices = std::move(vertices);
         block->stamp = next_stamp++;
+        for (const DrawVertex& v : block->vertices)
+            block->reach = std::max({block->reach, std::fabs(v.pos.x), std::fabs(v.pos.y)});
         return block;
     }
 

@@ -32,10 +32,12 @@ bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance) {
         if (x.kind != y.kind || x.count != y.count) return false;
         if (x.kind == DrawCommand::Kind::Block) {
             if (x.block != y.block || x.block->stamp != y.block->stamp) return false;
+            // How far the two maps put any of the block's vertices apart.
             const Affine &u = x.view, &w = y.view;
-            if (u.a != w.a || u.b != w.b || u.c != w.c || u.d != w.d ||
-                std::fabs(u.tx - w.tx) > tolerance || std::fabs(u.ty - w.ty) > tolerance)
-                return false;
+            const float r = x.block->reach;
+            const float dx = (std::fabs(u.a - w.a) + std::fabs(u.c - w.c)) * r + std::fabs(u.tx - w.tx);
+            const float dy = (std::fabs(u.b - w.b) + std::fabs(u.d - w.d)) * r + std::fabs(u.ty - w.ty);
+            if (!(dx <= tolerance && dy <= tolerance)) return false;
         } else if (x.first != y.first) {
             return false;
         }

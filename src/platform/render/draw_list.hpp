@@ -42,6 +42,7 @@ struct DrawText {
 struct DrawBlock {
     std::vector<DrawVertex> vertices;
     uint64_t stamp = 0;
+    float reach = 0;  // the largest |x| or |y| of its vertices (how far a change of map moves them)
 };
 
 struct DrawCommand {

@@ -22,6 +22,9 @@ namespace {
 
 // Frames that the start-up measurement runs before it reads the memory peak.
 constexpr int kStartupFrames = 10;
+// How far a vertex must move for a frame to be painted: the turn clock's hand is painted when it
+// moved by a pixel.
+constexpr float kRepaintPixels = 1.0f;
 // Frames in a row without a change on screen after which logic frames slow down.
 constexpr int kIdleFrames = 30;
 
@@ -307,10 +310,10 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             painter.Paint(l, geometry.view, geometry.output_w, geometry.output_h);
         };
         // A frame is painted only when its list paints something else than the last painted
-        // one (half a pixel or one colour step apart), or when the window was exposed.
+        // one (a pixel or one colour step apart), or when the window was exposed.
         device.onRender = [&](Device& d) {
             cache.Collect(d, list);
-            if (!repaint && !counted && PaintsTheSame(list, shown, 0.5f)) return;
+            if (!repaint && !counted && PaintsTheSame(list, shown, kRepaintPixels)) return;
             paint(list);
             std::swap(list, shown);
             repaint = false;
