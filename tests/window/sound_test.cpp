@@ -57,7 +57,7 @@ class SoundBackend : public ::testing::Test {
         unsetenv("SDL_AUDIODRIVER");
     }
     // Mixer channels now playing.
-    static int PlayingChannels() { return Mix_Playing(-1); }
+    int PlayingChannels() const { return sound_->playingChannels(); }
 
     Device device_;
     std::unique_ptr<SdlSound> sound_;
@@ -83,17 +83,17 @@ TEST_F(SoundBackend, OneShotsEndAndLoopsGoOn) {
 TEST_F(SoundBackend, MuteAndVolumeReachTheChannel) {
     music_->SetVolume(0.5f);
     music_->Play();
-    auto volume = [] {
+    auto volume = [this] {
         for (int ch = 0; ch < SdlSound::kChannels; ++ch)
-            if (Mix_Playing(ch)) return Mix_Volume(ch, -1);
+            if (sound_->channelVolume(ch) >= 0) return sound_->channelVolume(ch);
         return -1;
     };
-    EXPECT_EQ(volume(), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(volume(), SdlSound::kMaxVolume / 2);
     music_->SetMute(true);
     EXPECT_EQ(volume(), 0) << "a muted source plays silently, so that unmuting resumes it";
     music_->SetMute(false);
     music_->SetVolume(1);
-    EXPECT_EQ(volume(), MIX_MAX_VOLUME);
+    EXPECT_EQ(volume(), SdlSound::kMaxVolume);
     // Playing again restarts the sound on the same channel rather than adding a second one.
     music_->Play();
     EXPECT_EQ(PlayingChannels(), 1);

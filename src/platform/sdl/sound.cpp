@@ -134,34 +134,79 @@ SdlSound::SdlSound() {
         return;
     }
     // SDL converts to whatever the device wants, so the bank's format is fixed.
-    if (Mix_OpenAudioDevice(kSoundRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        error_ = Mix_GetError();
+    SDL_AudioSpec want{}, have{};
+    want.freq = kSoundRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &SdlSound::Mix;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+        error_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    // The device stays paused (silent, its callback not called) until the bank is made.
+    for (const std::string& name : SoundNames()) buffers_[name] = SynthesiseSound(name);
     open_ = true;
-    Mix_AllocateChannels(kChannels);
     owners_.resize(kChannels);
-    for (const std::string& name : SoundNames()) {
-        SoundBuffer& b = buffers_[name] = SynthesiseSound(name);
-        Mix_Chunk* chunk =
-            Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(b.samples.data()),
-                              static_cast<Uint32>(b.samples.size() * sizeof(int16_t)));
-        if (chunk) chunks_[name] = chunk;
-    }
+    SDL_PauseAudioDevice(device_, 0);
 }
 
 SdlSound::~SdlSound() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    for (auto& [name, chunk] : chunks_) Mix_FreeChunk(chunk);
-    Mix_CloseAudio();
+    SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlSound::Mix(void* self, Uint8* stream, int bytes) {
+    auto* me = static_cast<SdlSound*>(self);
+    auto* out = reinterpret_cast<int16_t*>(stream);
+    const size_t n = static_cast<size_t>(bytes) / sizeof(int16_t);
+    std::vector<int32_t> sum(n, 0);
+    for (Channel& c : me->channels_) {
+        if (!c.sound || c.sound->samples.empty()) continue;
+        const std::vector<int16_t>& src = c.sound->samples;
+        for (size_t i = 0; i < n && c.sound; ++i) {
+            sum[i] += src[c.at] * c.volume / kMaxVolume;
+            if (++c.at >= src.size()) {
+                c.at = 0;
+                if (!c.loop) c.sound = nullptr;  // a one-shot has ended
+            }
+        }
+    }
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+}
+
+void SdlSound::Halt(int channel) {
+    SDL_LockAudioDevice(device_);
+    for (int i = 0; i < kChannels; ++i)
+        if (channel < 0 || i == channel) channels_[i].sound = nullptr;
+    SDL_UnlockAudioDevice(device_);
+}
+
+int SdlSound::playingChannels() const {
+    if (!open_) return 0;
+    SDL_LockAudioDevice(device_);
+    int n = 0;
+    for (const Channel& c : channels_) n += c.sound ? 1 : 0;
+    SDL_UnlockAudioDevice(device_);
+    return n;
+}
+
+int SdlSound::channelVolume(int channel) const {
+    if (!open_ || channel < 0 || channel >= kChannels) return -1;
+    SDL_LockAudioDevice(device_);
+    const Channel& c = channels_[channel];
+    const int v = c.sound ? c.volume : -1;
+    SDL_UnlockAudioDevice(device_);
+    return v;
 }
 
 int SdlSound::VolumeOf(const AudioSource& source) {
     if (source.mute()) return 0;
-    return static_cast<int>(std::lround(std::clamp(source.volume(), 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    return static_cast<int>(std::lround(std::clamp(source.volume(), 0.0f, 1.0f) * kMaxVolume));
 }
 
 int SdlSound::ChannelOf(const AudioSource& source) const {
@@ -173,21 +218,21 @@ int SdlSound::ChannelOf(const AudioSource& source) const {
 
 void SdlSound::Play(AudioSource& source) {
     if (!open_) return;
-    auto it = chunks_.find(source.clip);
-    if (it == chunks_.end()) return;
+    auto it = buffers_.find(source.clip);
+    if (it == buffers_.end() || it->second.samples.empty()) return;
     int channel = ChannelOf(source);
     if (channel < 0) {
         for (int i = 0; i < kChannels; ++i) {
-            if (!Mix_Playing(i)) {
+            if (channelVolume(i) < 0) {
                 channel = i;
                 break;
             }
         }
     }
     if (channel < 0) return;  // every channel busy: this sound is dropped
-    Mix_HaltChannel(channel);
-    Mix_Volume(channel, VolumeOf(source));
-    if (Mix_PlayChannel(channel, it->second, source.loop ? -1 : 0) < 0) return;
+    SDL_LockAudioDevice(device_);
+    channels_[channel] = {&it->second, 0, source.loop, VolumeOf(source)};
+    SDL_UnlockAudioDevice(device_);
     owners_[static_cast<size_t>(channel)] = {source.weak_from_this(), &source};
 }
 
@@ -195,14 +240,17 @@ void SdlSound::Stop(AudioSource& source) {
     if (!open_) return;
     const int channel = ChannelOf(source);
     if (channel < 0) return;
-    Mix_HaltChannel(channel);
+    Halt(channel);
     owners_[static_cast<size_t>(channel)] = {};
 }
 
 void SdlSound::Refresh(AudioSource& source) {
     if (!open_) return;
     const int channel = ChannelOf(source);
-    if (channel >= 0) Mix_Volume(channel, VolumeOf(source));
+    if (channel < 0) return;
+    SDL_LockAudioDevice(device_);
+    channels_[channel].volume = VolumeOf(source);
+    SDL_UnlockAudioDevice(device_);
 }
 
 void SdlSound::Poll() {
@@ -212,9 +260,9 @@ void SdlSound::Poll() {
         if (!o.source) continue;
         if (o.entity.expired()) {
             // Its source is gone (scene unloaded): the sound goes with it.
-            Mix_HaltChannel(static_cast<int>(i));
+            Halt(static_cast<int>(i));
             o = {};
-        } else if (!Mix_Playing(static_cast<int>(i))) {
+        } else if (channelVolume(static_cast<int>(i)) < 0) {
             o.source->MarkStopped();
             o = {};
         }
@@ -223,7 +271,7 @@ void SdlSound::Poll() {
 
 void SdlSound::StopAll() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    Halt(-1);
     for (Owner& o : owners_) o = {};
 }
 

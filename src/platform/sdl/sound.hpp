@@ -1,10 +1,12 @@
 #pragma once
-// The sound bank and the SDL2_mixer audio backend. Every sound is synthesised by our own code at
-// start-up: "click" (a short tone), "music" (a simple looping tune), "engine", "crash", "finish"
-// and "medal" (short effects). Each source plays on a mixer channel of its own, at its volume,
-// silent while muted. With no sound device the backend stays silent and reports no error.
+// The sound bank and the audio backend: SDL's audio device with a small mixer of our own (the
+// sounds are ours, synthesised at start-up, so no decoder library is needed). Every sound is
+// synthesised by our own code: "click" (a short tone), "music" (a simple looping tune), "engine",
+// "crash", "finish" and "medal" (short effects). Each source plays on a mixer channel of its own,
+// at its volume, silent while muted. With no sound device the backend stays silent and reports no
+// error.
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include <map>
 #include <memory>
@@ -30,6 +32,7 @@ SoundBuffer SynthesiseSound(const std::string& name);
 class SdlSound final : public AudioBackend {
   public:
     static constexpr int kChannels = 16;
+    static constexpr int kMaxVolume = 128;
 
     // Opens the sound device; on failure `ok()` is false and every call does nothing.
     SdlSound();
@@ -47,19 +50,32 @@ class SdlSound final : public AudioBackend {
     void Poll();
     // Stops every sound.
     void StopAll();
+    // Channels playing now, and a channel's volume (-1 when it is not playing).
+    int playingChannels() const;
+    int channelVolume(int channel) const;
 
   private:
     struct Owner {
         std::weak_ptr<Entity> entity;
         AudioSource* source = nullptr;
     };
+    // One mixer channel; read by the device's thread, changed under its lock.
+    struct Channel {
+        const SoundBuffer* sound = nullptr;  // none: silent
+        size_t at = 0;                       // next sample
+        bool loop = false;
+        int volume = kMaxVolume;
+    };
     int ChannelOf(const AudioSource& source) const;
     static int VolumeOf(const AudioSource& source);
+    static void Mix(void* self, Uint8* stream, int bytes);
+    void Halt(int channel);  // -1: all
 
     bool open_ = false;
     std::string error_;
+    SDL_AudioDeviceID device_ = 0;
     std::map<std::string, SoundBuffer> buffers_;
-    std::map<std::string, Mix_Chunk*> chunks_;
+    Channel channels_[kChannels];
     std::vector<Owner> owners_;
 };
 
