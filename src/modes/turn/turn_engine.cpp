@@ -261,12 +261,13 @@ Routine TurnEngine::ArrivalOf(int n) {
     GameObject* box_object = car->collider.Get();
     TriggerBox2D* box = box_object ? box_object->GetComponent<TriggerBox2D>() : nullptr;
     if (!box) co_return;
-    if (car->round > 1) {
+    const int end = TestedSegmentEnd(*car);
+    if (end >= 1) {
         box->SetEnabled(true);
-        // The box over the last move, from marker r-2 to marker r-1; its thickness is the
+        // The box over the tested move, from marker end-1 to marker end; its thickness is the
         // scene's.
-        const Vec3 b = PositionOf(Entry(car->markers, car->round - 2));
-        const Vec3 a = PositionOf(Entry(car->markers, car->round - 1));
+        const Vec3 b = PositionOf(Entry(car->markers, end - 1));
+        const Vec3 a = PositionOf(Entry(car->markers, end));
         const OrientedBox laid = MoveSegmentBox(b.xy(), a.xy(), box->size.y);
         const Vec3 at = box_object->position();
         box_object->SetPosition({laid.center.x, at.y, at.z});

@@ -171,6 +171,9 @@ class TurnEngine : public RaceMode {
     // Waits until car n stands on its destination, has finished or is out; then lays its box
     // over its last move (none before its first move).
     Routine ArrivalOf(int n);
+    // The index of the marker that ends the move segment the box tests, or -1 for no test. The
+    // engine's own: the newest marker, once the car has moved.
+    virtual int TestedSegmentEnd(const HumanCar& car) { return car.round > 1 ? car.round - 1 : -1; }
 
     // --- Trails and headings ---
     void UpdateLineOf(int n);
@@ -185,6 +188,8 @@ class TurnEngine : public RaceMode {
     virtual bool TimerPaused();
     // The timer ran out: an idle turn of car n, and the move played for it.
     virtual void IdleTurn(int n);
+    // The moves that car n's idle turn past the last one allowed costs (the engine's own: none).
+    virtual int IdlePenalty(int /*n*/) { return 0; }
     // Stops the turn timer and starts it again.
     void RestartTurnTimer();
 

@@ -239,8 +239,15 @@ void TurnEngine::BrowsePositions(int n, int step) {
     Gameplay* g = Record();
     auto car = Human(n);
     if (!g || !car) return;
-    if (step < 0 ? car->pos_selected <= 0 : car->pos_selected >= car->round - 1) return;
-    car->pos_selected += step < 0 ? -1 : 1;
+    if (step < 0 && car->pos_selected > 0) car->pos_selected -= 1;
+    if (step > 0 && car->pos_selected < car->round - 1) car->pos_selected += 1;
+    // After a return to an earlier position the browsed index may lie past the markers left:
+    // it comes back to the newest one that exists.
+    const int size = static_cast<int>(car->markers.size());
+    if (car->pos_selected >= size) car->pos_selected = size - 1;
+    while (car->pos_selected > 0 && !Entry(car->markers, car->pos_selected)) car->pos_selected -= 1;
+    if (car->pos_selected < 0) car->pos_selected = 0;
+    // At either end the index stays, and the camera still goes to that marker.
     CameraTo(*g, Entry(car->markers, car->pos_selected), MovementCameraOn());
 }
 

@@ -50,6 +50,7 @@ void TurnEngine::IdleTurn(int n) {
     if (!g || !car) return;
     if (car->idle >= 3) {
         car->idle += 1;
+        car->moves += IdlePenalty(n);
         Show(g->PanelNoMoreAFK, true);
         if (TouchCamera* cam = ScriptTouchCamera.Get()) {
             cam->ZoomIsActived = 0;
