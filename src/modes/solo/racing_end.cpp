@@ -165,15 +165,6 @@ void GameplayRacing::HIDE_END_SCREEN() {
     DISPLAY_MENU();
 }
 
-void GameplayRacing::HIDE_PANELS_FINISH_THE_GAME() {
-    Gameplay* g = Record();
-    if (!g) return;
-    HidePanels();
-    Show(g->PanelEndOfRace, true);
-    SetCamera(ScriptTouchCamera.Get(), 1);
-    DISPLAY_MENU();
-}
-
 void GameplayRacing::NEXT_TRACK() {
     Gameplay* g = Record();
     if (!g) return;

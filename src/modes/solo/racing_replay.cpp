@@ -18,26 +18,14 @@ using namespace turn;
 void GameplayRacing::REPLAY_OF_THE_RACE() {
     Gameplay* g = Record();
     if (!g) return;
-    TouchCamera* cam = ScriptTouchCamera.Get();
     if (g->Player1Finish != 1) {
-        DISPLAY_MENU();
-        Show(g->PanelRaceNotFinished, true);
-        if (cam) {
-            cam->ZoomIsActived = 0;
-            cam->DeplacementIsActived = 0;
-        }
+        RefuseReplay();
         return;
     }
     for (const char* name : {"IsMovementFinished1", "ReplayOfTheRace", "ReplayOfPlayer1Race",
                              "ReplayOfPlayer3Race", "ReplayOfPlayer4Race", "ReplayOfPlayer5Race"})
         StopRoutine(name);
-    if (!MovementCameraOn()) {
-        if (cam) cam->DeplacementIsActived2 = 1;
-        if (CameraFollow* f = ScriptCameraFollow.Get()) f->SmoothSpeed = CameraFollow::kSlowSpeed;
-    }
-    DISPLAY_MENU();
-    g->ReplayPlaying = 1;
-    if (cam) cam->ReplayPlaying = 1;
+    BeginReplay();
     g->RoundsOfPenalty = g->Round - g->Round1;
     g->RoundOfReplay = 0;
     g->ActionsForThisRoundFinished = 0;
@@ -97,8 +85,7 @@ Routine GameplayRacing::ReplayOfTheRace() {
                           g->RoundOfReplay < lengths[0] - 1 || g->RoundOfReplay < lengths[1] - 1 ||
                           g->RoundOfReplay < lengths[2] - 1;
         if (!more) {
-            g->ReplayPlaying = 0;
-            if (TouchCamera* cam = ScriptTouchCamera.Get()) cam->ReplayPlaying = 0;
+            EndReplay();
             co_return;
         }
         g->RoundOfReplay += 1;

@@ -96,6 +96,8 @@ class TurnEngine : public RaceMode {
     void HIDE_NO_MORE_SHIELD() override;
     void HIDE_NO_MORE_AFK() override;
     void HIDE_RACE_NOT_FINISHED() override;
+    // The result panels' control: the menu opened on the end-of-race page.
+    void HIDE_PANELS_FINISH_THE_GAME() override;
     virtual void Zoom();
     void CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA() override;
     void CHANGE_VALUE_TOGGLE_OIL_OR_SHIELD_COUNTER() override;
@@ -207,6 +209,16 @@ class TurnEngine : public RaceMode {
     void KeepFreeMarkerEntry(int n);
 
     // --- Replay ---
+    // The replay refused: the menu closed, the notice shown, zoom and drag off.
+    void RefuseReplay();
+    // The replay begins: the follow camera slowed (movement camera off), the menu closed, and
+    // the replay flags set.
+    void BeginReplay();
+    // The replay is over: its flags cleared.
+    void EndReplay();
+    // Human car back on its start marker for the replay: its later markers hidden, its trail
+    // reduced to the start, facing the neutral heading.
+    void RewindHumanCar(HumanCar& car);
     // Drives human car n to its marker of this replay round, after `penalty` waiting rounds.
     Routine ReplayOfHumanCar(int n, int penalty);
     // Drives `car` to (x, y, replay depth) at `speed` units a second; true once it stands on x, y.

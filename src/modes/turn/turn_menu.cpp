@@ -180,6 +180,15 @@ void TurnEngine::HIDE_RACE_NOT_FINISHED() {
     CameraOn(ScriptTouchCamera.Get());
 }
 
+void TurnEngine::HIDE_PANELS_FINISH_THE_GAME() {
+    Gameplay* g = Record();
+    if (!g) return;
+    HidePanels();
+    Show(g->PanelEndOfRace, true);
+    CameraOn(ScriptTouchCamera.Get());
+    DISPLAY_MENU();
+}
+
 void TurnEngine::EndRaceFromPanel(Ref<GameObject> Gameplay::*panel) {
     Gameplay* g = Record();
     if (!g) return;

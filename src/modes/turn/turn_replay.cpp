@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/camera_follow.hpp"
+#include "core/touch_camera.hpp"
 #include "modes/turn/scene_util.hpp"
 #include "modes/turn/turn_engine.hpp"
 #include "platform/device/device.hpp"
@@ -29,6 +31,53 @@ bool TurnEngine::DriveReplayStep(GameObject* car, float x, float y, float speed,
     const Vec3 target{x, y, kReplayZ};
     car->SetPosition(speed > 0 ? MoveTowards(p, target, speed * dt) : target);
     return false;
+}
+
+void TurnEngine::RefuseReplay() {
+    Gameplay* g = ScriptGameplay.Get();
+    if (!g) return;
+    DISPLAY_MENU();
+    Show(g->PanelRaceNotFinished, true);
+    if (TouchCamera* cam = ScriptTouchCamera.Get()) {
+        cam->ZoomIsActived = 0;
+        cam->DeplacementIsActived = 0;
+    }
+}
+
+void TurnEngine::BeginReplay() {
+    Gameplay* g = ScriptGameplay.Get();
+    if (!g) return;
+    TouchCamera* cam = ScriptTouchCamera.Get();
+    if (!MovementCameraOn()) {
+        if (cam) cam->DeplacementIsActived2 = 1;
+        if (CameraFollow* f = ScriptCameraFollow.Get()) f->SmoothSpeed = CameraFollow::kSlowSpeed;
+    }
+    DISPLAY_MENU();
+    g->ReplayPlaying = 1;
+    if (cam) cam->ReplayPlaying = 1;
+}
+
+void TurnEngine::EndReplay() {
+    if (Gameplay* g = ScriptGameplay.Get()) g->ReplayPlaying = 0;
+    if (TouchCamera* cam = ScriptTouchCamera.Get()) cam->ReplayPlaying = 0;
+}
+
+void TurnEngine::RewindHumanCar(HumanCar& car) {
+    GameObject* start = Entry(car.markers, 0);
+    SetXY(car.anchor, PositionOf(start));
+    SetXY(car.sprite, PositionOf(car.anchor));
+    if (GameObject* sprite = car.sprite.Get()) sprite->SetRotation(0.0f);
+    // The markers are shown again one by one as the replay reaches them.
+    for (const ObjectRef& m : car.markers) {
+        if (!m.Get()) break;
+        m->SetActive(false);
+    }
+    if (start) start->SetActive(true);
+    if (LineRenderer* l = car.line.Get()) {
+        const Vec3 p = PositionOf(start);
+        l->SetPositionCount(1);
+        l->SetPosition(0, {p.x, p.y, kTrailZ});
+    }
 }
 
 Routine TurnEngine::ReplayOfPlayer1Race() {
