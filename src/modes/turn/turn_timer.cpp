@@ -24,6 +24,12 @@ void TurnEngine::RestartTurnTimer() {
 
 Routine TurnEngine::StartChrono() {
     const Clock& clock = device().clock();
+    // The timer shows the colour of the player whose turn it measures.
+    if (Gameplay* g = ScriptGameplay.Get())
+        if (Image* fill = g->ImageTimeCounter.Get()) {
+            if (g->Turn == 1) fill->color = g->ColorPlayer1;
+            if (g->Turn == 2) fill->color = g->ColorPlayer2;
+        }
     double starting_time = clock.timeExact();
     for (;;) {
         Gameplay* g = ScriptGameplay.Get();
