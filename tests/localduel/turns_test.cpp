@@ -77,7 +77,7 @@ TEST_F(DuelTurns, StartingTwiceStartsOnce) {
     driver.Frames(2);
     EXPECT_EQ(Cam().MustStartTheGameUsed, 1);
     EXPECT_EQ(G().Round, 1);
-    EXPECT_EQ(LogCount("START_THE_GAME refused: the duel has already started"), 1);
+    EXPECT_EQ(LogCount("START_THE_GAME refused: the race has already started"), 1);
 }
 
 TEST_F(DuelTurns, TenMovesBehindEndsTheDuelOnceTheNoticeIsClosed) {

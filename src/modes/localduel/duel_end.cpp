@@ -104,17 +104,7 @@ void GameplayLocalDual::NEXT_TRACK() {
     }
     // The duel spends nothing, but the next race needs what a level button asks for.
     const int vehicle = SelectedVehicle(s, log());
-    if (vehicle == 0) return;
-    if (s.GetInt(VehicleKey(vehicle, keys::kOilLevel)) < 1) {
-        log().Write("next track refused: no oil left");
-        DISPLAY_NO_MORE_OIL_TO_RACE();
-        return;
-    }
-    if (s.GetInt(VehicleKey(vehicle, keys::kShieldLevel)) < 1) {
-        log().Write("next track refused: no shield left");
-        DISPLAY_NO_MORE_SHIELD_TO_RACE();
-        return;
-    }
+    if (vehicle == 0 || !TanksAllowNextRace(vehicle, 0)) return;
     s.Save();
     Show(g->LoadingScreen, true);
     device().LoadScene(name);

@@ -144,11 +144,7 @@ void GameplayLocalDual::BlockCandidates() {
 void GameplayLocalDual::START_THE_GAME() {
     Gameplay* g = Record();
     if (!g) return;
-    // The start overlay and a pinch together start the duel once.
-    if (g->Round != 0 || g->Turn != 0) {
-        log().Write("START_THE_GAME refused: the duel has already started");
-        return;
-    }
+    if (AlreadyStarted(*g)) return;
     Zoom();
     if (!MovementCameraOn()) SetXY(g->DestinationCamera1, PositionOf(g->Player1));
     for (int n = 1; n <= 2; ++n) {
@@ -157,10 +153,7 @@ void GameplayLocalDual::START_THE_GAME() {
         const Vec3 d = PositionOf(car->destination);
         if (GameObject* start = Entry(car->markers, 0)) start->SetPosition({d.x, d.y, kMarkerZ});
     }
-    Show(g->ButtonFullScreen, false);
-    g->Round = 1;
-    g->Round1 = 1;
-    g->Turn = 1;
+    OpenFirstRound(*g);
     RestartTurnTimer();
     UpdateLine1();
     UpdateLine2();

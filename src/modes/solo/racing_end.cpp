@@ -183,19 +183,10 @@ void GameplayRacing::NEXT_TRACK() {
     const int vehicle = SelectedVehicle(s, log());
     if (vehicle == 0) return;  // refused (logged): no vehicle to charge or check
     // The next race needs oil and shield left, as a level button asks before a race.
+    const int cost = g->NumberOfMoves1 / 10;
+    if (!TanksAllowNextRace(vehicle, cost)) return;
     const std::string oil_key = VehicleKey(vehicle, keys::kOilLevel);
-    const int oil_after = s.GetInt(oil_key) - g->NumberOfMoves1 / 10;
-    if (oil_after < 1) {
-        log().Write("next track refused: not enough oil left");
-        DISPLAY_NO_MORE_OIL_TO_RACE();
-        return;
-    }
-    if (s.GetInt(VehicleKey(vehicle, keys::kShieldLevel)) < 1) {
-        log().Write("next track refused: no shield left");
-        DISPLAY_NO_MORE_SHIELD_TO_RACE();
-        return;
-    }
-    s.SetInt(oil_key, oil_after);
+    s.SetInt(oil_key, s.GetInt(oil_key) - cost);
     s.Save();
     Show(g->LoadingScreen, true);
     device().LoadScene(next);

@@ -214,11 +214,7 @@ void GameplayRacing::RemovePlayer2Objects() {
 void GameplayRacing::START_THE_GAME() {
     Gameplay* g = Record();
     if (!g) return;
-    // A second start in the same race (the start overlay and a pinch together) does nothing.
-    if (g->Round != 0 || g->Turn != 0) {
-        log().Write("START_THE_GAME refused: the race has already started");
-        return;
-    }
+    if (AlreadyStarted(*g)) return;
     Zoom();
     StartRoutine("StartChrono");
     if (!MovementCameraOn()) SetXY(g->DestinationCamera1, PositionOf(g->Player1));
@@ -234,10 +230,7 @@ void GameplayRacing::START_THE_GAME() {
     place(g->Player3Pos, g->Destination3);
     place(g->Player4Pos, g->Destination4);
     place(g->Player5Pos, g->Destination5);
-    Show(g->ButtonFullScreen, false);
-    g->Round = 1;
-    g->Round1 = 1;
-    g->Turn = 1;
+    OpenFirstRound(*g);
     UpdateLine1();
     UpdateLine3();
     UpdateLine4();

@@ -51,6 +51,19 @@ std::optional<HumanCar> TurnEngine::Human(int n) {
     return HumanCarOf(*g, n, trigger);
 }
 
+bool TurnEngine::AlreadyStarted(const Gameplay& g) {
+    if (g.Round == 0 && g.Turn == 0) return false;
+    log().Write("START_THE_GAME refused: the race has already started");
+    return true;
+}
+
+void TurnEngine::OpenFirstRound(Gameplay& g) {
+    Show(g.ButtonFullScreen, false);
+    g.Round = 1;
+    g.Round1 = 1;
+    g.Turn = 1;
+}
+
 bool TurnEngine::MovementCameraOn() {
     Gameplay* g = ScriptGameplay.Get();
     GameObject* o = g ? g->ToggleMovementCamera.Get() : nullptr;

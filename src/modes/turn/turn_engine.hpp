@@ -118,6 +118,14 @@ class TurnEngine : public RaceMode {
 
     // The record, or nullptr with one debug-log line.
     Gameplay* Record();
+    // A second start of the same race (the start overlay and a pinch together) does nothing:
+    // true, with a debug-log line, once the race has started.
+    bool AlreadyStarted(const Gameplay& g);
+    // The race's first round: the start overlay gone, player 1 on turn for its first move.
+    void OpenFirstRound(Gameplay& g);
+    // The tanks of `vehicle` allow the next race, as a level button asks: the oil left once
+    // `oil_cost` is paid, and the shield, at least 1. Otherwise false, with the tank's panel.
+    bool TanksAllowNextRace(int vehicle, int oil_cost);
     bool MovementCameraOn();
     // Fills the trigger, camera and follow references that the scene left empty.
     void SetUpReferences();

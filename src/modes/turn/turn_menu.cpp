@@ -112,6 +112,21 @@ void TurnEngine::QUIT_THE_GAME() {
     device().LoadScene("MainMenu");
 }
 
+bool TurnEngine::TanksAllowNextRace(int vehicle, int oil_cost) {
+    ValueStore& s = store();
+    if (s.GetInt(VehicleKey(vehicle, keys::kOilLevel)) - oil_cost < 1) {
+        log().Write("next track refused: not enough oil left");
+        DISPLAY_NO_MORE_OIL_TO_RACE();
+        return false;
+    }
+    if (s.GetInt(VehicleKey(vehicle, keys::kShieldLevel)) < 1) {
+        log().Write("next track refused: no shield left");
+        DISPLAY_NO_MORE_SHIELD_TO_RACE();
+        return false;
+    }
+    return true;
+}
+
 void TurnEngine::LOAD_GARAGE() { store().SetInt(keys::kNeedToLoadGarage, 1); }
 
 void TurnEngine::DISPLAY_OPTIONS() {
