@@ -125,5 +125,28 @@ TEST_F(DuelTurns, NoTenMoveRuleWhenPlayerTwoFinishedFirst) {
     EXPECT_GT(OfferedCount(1), 0);
 }
 
+TEST_F(DuelTurns, OutOfRangeInputsAreRefused) {
+    FreshDuel();
+    device.store().SetInt("VehicleNumber", 99);
+    StartTrack(1);
+    EXPECT_EQ(LogCount("vehicle 99 refused: player 1 keeps the scene's car"), 1);
+    MoveOf(1, 2);
+    MoveOf(2, 2);
+    // No position to go back to: the car is not out, and the indexes lie outside its markers.
+    for (int l : {-1, 1, 50}) G().BackToPosition1(l);
+    EXPECT_EQ(G().NumberOfMoves1, 1);
+    EXPECT_EQ(G().Turn, 1);
+    // A browsed index past the markers comes back to the newest one.
+    G().PosSelected1 = 50;
+    G().MOVE_CAMERA_RIGHT_1();
+    EXPECT_EQ(G().PosSelected1, 1);
+    G().PosSelected1 = -4;
+    G().MOVE_CAMERA_LEFT_1();
+    EXPECT_EQ(G().PosSelected1, 0);
+    Duel()->PLAY_1_(0);
+    Duel()->PLAY_1_(10);
+    EXPECT_EQ(G().NumberOfMoves1, 1);
+}
+
 }  // namespace
 }  // namespace gr::testing
