@@ -1,6 +1,8 @@
 // The end of a solo race on real tracks: the medal against the computer cars, the best medal and
 // the unlock of the next level, the awards, the end screens, and the next track.
 
+#include <unistd.h>
+
 #include "solo_fixture.hpp"
 
 namespace gr::testing {
@@ -93,7 +95,9 @@ TEST_F(EndOfRace, MedalBestMedalUnlockAndAwards) {
 }
 
 TEST_F(EndOfRace, RewardsAreSavedWhenGranted) {
-    const std::string path = ::testing::TempDir() + "solo_rewards.db";
+    // One file per process, so that runs side by side never share it.
+    const std::string path =
+        ::testing::TempDir() + "solo_rewards_" + std::to_string(::getpid()) + ".db";
     std::remove(path.c_str());
     DeviceOptions o;
     o.store_path = path;
