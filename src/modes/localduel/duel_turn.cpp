@@ -115,8 +115,7 @@ void GameplayLocalDual::Update() {
     const float step = kCarSpeed * device().clock().deltaTime();
     DriveHumanCar(*car1, step);
     DriveHumanCar(*car2, step);
-    if (g->Player1Finish == 1 && g->Player2Finish == 1 && g->FinishTheGamePlayed == 0)
-        FinishTheGame();
+    if (g->FinishTheGamePlayed == 0 && ResultSettled()) FinishTheGame();
     TouchCamera* cam = ScriptTouchCamera.Get();
     if (cam && cam->MustStartTheGame == 1 && cam->MustStartTheGameUsed == 0) {
         cam->MustStartTheGameUsed = 1;
@@ -128,7 +127,7 @@ void GameplayLocalDual::BlockCandidates() {
     Gameplay* g = ScriptGameplay.Get();
     if (!g) return;
     const bool blocked = g->NumberOfAFK1 > 3 || g->NumberOfAFK2 > 3 ||
-                         g->FinishTheGamePlayed == 1 || TenMovesBehind();
+                         g->FinishTheGamePlayed == 1 || TenMovesBehind() || MatchClosed();
     if (!blocked) return;
     for (int n = 1; n <= 2; ++n)
         if (auto car = Human(n)) ShowCandidates(*car, 1, 9, false);
@@ -262,6 +261,11 @@ void GameplayLocalDual::HandOver(HumanCar& car) {
     PlaceOnProjection(car);
 }
 
+bool GameplayLocalDual::ResultSettled() {
+    const Gameplay* g = ScriptGameplay.Get();
+    return g && g->Player1Finish == 1 && g->Player2Finish == 1;
+}
+
 int GameplayLocalDual::TimedCar() {
     const Gameplay* g = ScriptGameplay.Get();
     return g ? g->Turn : 0;
@@ -275,7 +279,7 @@ void GameplayLocalDual::UpdateButton() {
     auto car2 = Human(2);
     if (!g || !car1 || !car2) return;
     TouchCamera* cam = ScriptTouchCamera.Get();
-    if (TenMovesBehind()) {
+    if (WaitsForPlayerOne()) {
         Show(g->PanelPlayer1IsWaiting, true);
         if (cam) {
             cam->ZoomIsActived = 0;

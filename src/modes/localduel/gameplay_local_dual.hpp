@@ -67,6 +67,12 @@ class GameplayLocalDual : public Cloneable<GameplayLocalDual, TurnEngine> {
     void BackTurnCounted(HumanCar& car) override;
     void BackTurnEnds(HumanCar& car) override;
     void ShowEndPanels() override;
+    // The frame loop ends the race once this holds: both cars have finished.
+    virtual bool ResultSettled();
+    // While true every candidate stays hidden besides the duel's own blocking cases.
+    virtual bool MatchClosed() { return false; }
+    // The refresh shows the ten-move notice and stops zoom and drag while this holds.
+    virtual bool WaitsForPlayerOne() { return TenMovesBehind(); }
 
     // The gauge squares of the selected tank, lit by its stored level.
     void LightGauge();

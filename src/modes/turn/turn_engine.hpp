@@ -78,6 +78,8 @@ class TurnEngine : public RaceMode {
     // --- Menu and panels ---
     virtual void HidePanels();
     void DISPLAY_MENU() override;
+    // The menu opens on its end-of-race page rather than the in-race one.
+    virtual bool MenuOnEndPage();
     void DISPLAY_RESTART() override;
     void HIDE_RESTART() override;
     void RESTART_THE_GAME() override;
@@ -140,7 +142,7 @@ class TurnEngine : public RaceMode {
     virtual bool MoveAllowed(int n, int k);
     // A tap on car n's candidate k: the destination on the candidate and the turn routine
     // started, once MoveAllowed agrees.
-    void ChooseCandidate(int n, int k);
+    virtual void ChooseCandidate(int n, int k);
     // The value of `Turn` while car n drives to its chosen point.
     virtual int TurnWhileMoving(int /*n*/) { return 3; }
     // Starts car n's turn routine (`PLAY_1` / `PLAY_2`) on this script.
@@ -198,6 +200,8 @@ class TurnEngine : public RaceMode {
     virtual bool TimerPaused();
     // The timer ran out: an idle turn of car n, and the move played for it.
     virtual void IdleTurn(int n);
+    // The move played for car n at a time-out: back when out, else straight on.
+    void PlayIdleMove(int n);
     // The moves that car n's idle turn past the last one allowed costs (the engine's own: none).
     virtual int IdlePenalty(int /*n*/) { return 0; }
     // Stops the turn timer and starts it again.

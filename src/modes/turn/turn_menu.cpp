@@ -24,11 +24,16 @@ void TurnEngine::HidePanels() {
         Show(*p, false);
 }
 
+bool TurnEngine::MenuOnEndPage() {
+    Gameplay* g = ScriptGameplay.Get();
+    return g && RaceOver(PhaseOf(*g, ScriptTouchCamera.Get()));
+}
+
 void TurnEngine::DISPLAY_MENU() {
     Gameplay* g = Record();
     if (!g) return;
     TouchCamera* cam = ScriptTouchCamera.Get();
-    const bool over = RaceOver(PhaseOf(*g, cam));
+    const bool over = MenuOnEndPage();
     ObjectRef& panel = over ? g->PanelEndOfRace : g->PanelMenu;
     if (!ActiveInScene(g->Menu)) {
         Show(g->Menu, true);

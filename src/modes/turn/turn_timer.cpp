@@ -65,6 +65,12 @@ void TurnEngine::IdleTurn(int n) {
         return;
     }
     car->idle += 1;
+    PlayIdleMove(n);
+}
+
+void TurnEngine::PlayIdleMove(int n) {
+    auto car = Human(n);
+    if (!car) return;
     // The move played for the player: back to the last position on the track when out, else
     // straight on (the first move's middle candidate, later the projected point).
     const int k = car->round < 2 ? 2 : 5;

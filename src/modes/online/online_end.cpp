@@ -1,0 +1,212 @@
+// The online duel's end of race from this device's side (win, loss or draw, experience and
+// coins), the rematch that both players must ask for, the next game, quitting, and the chat panel.
+
+#include <algorithm>
+
+#include "core/touch_camera.hpp"
+#include "keys/key_ranges.hpp"
+#include "keys/key_table.hpp"
+#include "modes/online/chat_text.hpp"
+#include "modes/online/gameplay_online_dual.hpp"
+#include "modes/turn/scene_util.hpp"
+#include "platform/device/device.hpp"
+
+namespace gr {
+
+using namespace turn;
+
+namespace {
+
+void SetLobbyMessage(Gameplay& g, const std::string& text) {
+    GameObject* canvas = Child(g.LoadingScreen, 0);
+    GameObject* line = canvas ? canvas->FindChild("LobbyMessage") : nullptr;
+    if (Text* t = line ? line->GetComponent<Text>() : nullptr) t->text = text;
+}
+
+}  // namespace
+
+void GameplayOnlineDual::HidePanels() {
+    GameplayLocalDual::HidePanels();
+    Show(PanelChat, false);
+}
+
+bool GameplayOnlineDual::MenuOnEndPage() {
+    const Gameplay* g = ScriptGameplay.Get();
+    return g && (g->FinishTheGamePlayed == 1 || ParticipantLeft == 1 || g->Player1Finish == 1 ||
+                 g->Player2Finish == 1);
+}
+
+// ---- result ---------------------------------------------------------------------------------
+
+void GameplayOnlineDual::ShowEndPanels() {
+    Gameplay* g = ScriptGameplay.Get();
+    if (!g) return;
+    HidePanels();
+    const bool p1 = (g->Player1Finish == 1 &&
+                     (g->NumberOfMoves1 < g->NumberOfMoves2 || g->Player2Finish != 1)) ||
+                    g->NumberOfAFK2 >= 3;
+    const bool p2 = (g->Player2Finish == 1 &&
+                     (g->NumberOfMoves2 < g->NumberOfMoves1 || g->Player1Finish != 1)) ||
+                    g->NumberOfAFK1 >= 3;
+    const bool equal = g->Player1Finish == 1 && g->Player2Finish == 1 &&
+                       g->NumberOfMoves1 == g->NumberOfMoves2;
+    ValueStore& s = store();
+    if (equal || (!p1 && !p2)) {
+        result_ = 0;
+        Show(g->PanelEgality, true);
+    } else if ((p2 ? 2 : 1) == (DrivesCarOne() ? 1 : 2)) {
+        result_ = 1;
+        Show(PanelWin, true);
+        s.SetInt(keys::kPlayerWonTheGame, 1);
+        // A race with no move lost off the track extends the run of clean wins.
+        const bool clean = DrivesCarOne() ? g->NumberOfMoves1 == g->Round1
+                                          : g->NumberOfMoves2 == g->Round2;
+        if (clean)
+            AddToInt(s, keys::kIncreaseStayOnTrack, 1);
+        else
+            s.DeleteKey(keys::kIncreaseStayOnTrack);
+    } else {
+        result_ = -1;
+        Show(PanelLose, true);
+        s.DeleteKey(keys::kIncreaseStayOnTrack);
+    }
+}
+
+void GameplayOnlineDual::GrantRewards() {
+    Gameplay* g = ScriptGameplay.Get();
+    if (!g) return;
+    ValueStore& s = store();
+    Random& rnd = device().random();
+    const int level = g->Level;
+    const bool finished = DrivesCarOne() ? g->Player1Finish == 1 : g->Player2Finish == 1;
+    // A win is worth three levels, a draw two, a loss one.
+    const int factor = result_ + 2;
+    if (finished) {
+        g->XP = level + factor * level + rnd.Range(5, 10);
+        const size_t n = std::min({g->Player3Coordinates.size(), g->Player4Coordinates.size(),
+                                   g->Player5Coordinates.size()});
+        // The bonus reads player 1's count on both devices.
+        const int bonus = std::max(0, (2 * static_cast<int>(n) - g->NumberOfMoves1) / 2);
+        g->Coins = bonus + g->XP + rnd.Range(1, level) + g->Score * level + level;
+    } else {
+        const int xp_share = rnd.Range(0, level);
+        g->XP = xp_share + rnd.Range(0, 5);
+        const int coin_share = rnd.Range(0, level);
+        g->Coins = coin_share + rnd.Range(0, 5);
+    }
+    const int vehicle = SelectedVehicle(s, log());
+    const int award = vehicle ? s.GetInt(VehicleKey(vehicle, keys::kAwardAmelioration)) : 0;
+    g->Coins = static_cast<int>(static_cast<float>(g->Coins) *
+                                (1.0f + static_cast<float>(award) / 10.0f));
+    if (Text* t = g->TextXP.Get()) t->text = std::to_string(g->XP);
+    if (Text* t = g->TextCoins.Get()) t->text = std::to_string(g->Coins);
+    AddToInt(s, keys::kXP, g->XP);
+    AddToInt(s, keys::kCoins, g->Coins);
+    if (finished) s.SetInt(keys::kFinishTheGamePlayed, 1);
+    if (Animator* a = g->AnimatorCanvas.Get()) a->SetBool("AnimateGiantMedals", true);
+    if (TouchCamera* cam = ScriptTouchCamera.Get()) {
+        cam->ZoomIsActived = 0;
+        cam->DeplacementIsActived = 0;
+    }
+    g->FinishTheGamePlayed = 1;
+}
+
+// ---- rematch, next game, quit ---------------------------------------------------------------
+
+Routine GameplayOnlineDual::RESTART_THE_GAME_ROUTINE() {
+    ValueStore& s = store();
+    if (s.GetInt(keys::kOpponentLeftTheMatch) == 1) {
+        NEXT_TRACK();
+        co_return;
+    }
+    s.SetInt(keys::kMustRestartMatchmaking, 1);
+    s.SetInt(keys::kSendRestartMatchmaking, 1);
+    s.Save();
+    if (Gameplay* g = ScriptGameplay.Get()) {
+        Show(g->LoadingScreen, true);
+        SetLobbyMessage(*g, "Waiting for opponent");
+    }
+    s.DeleteKey(keys::kOpponentAcceptedToReplay);
+    if (GameObject* back = OverlayBackButton()) back->SetActive(false);
+    co_await WaitSeconds{kRematchSeconds};
+    Gameplay* g = ScriptGameplay.Get();
+    if (!g) co_return;
+    if (s.GetInt(keys::kOpponentAcceptedToReplay) == 1) {
+        SetLobbyMessage(*g, "");
+    } else {
+        if (GameObject* b = ButtonRestartOnline.Get())
+            if (auto* button = b->GetComponent<Button>()) button->interactable = false;
+        HIDE_RESTART();
+        NEXT_TRACK();
+        SetLobbyMessage(*g, "Opponent left the game, searching for another player");
+    }
+    s.DeleteKey(keys::kOpponentAcceptedToReplay);
+}
+
+void GameplayOnlineDual::NEXT_TRACK() {
+    ValueStore& s = store();
+    s.Save();
+    s.SetInt(keys::kMustLeaveRoom, 1);
+    s.SetInt(keys::kMustStartMatchmaking, 1);
+    if (Gameplay* g = ScriptGameplay.Get()) Show(g->LoadingScreen, true);
+    if (GameObject* back = OverlayBackButton()) back->SetActive(true);
+}
+
+void GameplayOnlineDual::QUIT_THE_GAME() {
+    ValueStore& s = store();
+    s.Save();
+    if (Gameplay* g = ScriptGameplay.Get()) {
+        SetLobbyMessage(*g, "");
+        Show(g->LoadingScreen, true);
+    }
+    s.SetInt(keys::kLastSceneWasATrack, 1);
+    s.SetInt(keys::kMustLeaveRoom, 1);
+    device().LoadScene("MainMenu");
+}
+
+void GameplayOnlineDual::REPLAY_OF_THE_RACE() {
+    Gameplay* g = Record();
+    if (!g) return;
+    // Only a race both cars have finished is replayed.
+    if (g->Player1Finish != 1 || g->Player2Finish != 1) {
+        DISPLAY_MENU();
+        RefuseReplay();
+        return;
+    }
+    GameplayLocalDual::REPLAY_OF_THE_RACE();
+}
+
+// ---- chat -----------------------------------------------------------------------------------
+
+void GameplayOnlineDual::DISPLAY_CHAT() {
+    const bool open = !ActiveSelf(PanelChat);
+    Show(PanelChat, open);
+    if (open) {
+        NumberOfMessages = 0;
+        Show(MessagesCounter, false);
+    }
+}
+
+void GameplayOnlineDual::ShowChatLine(bool own, const std::string& line) {
+    const std::string text = SanitisedChatLine(line);
+    GameObject* tmpl = (own ? TemplatePlayerMessage : TemplateOpponentMessage).Get();
+    if (tmpl && !text.empty()) {
+        GameObject* bubble = scene().Instantiate(*tmpl, tmpl->parent());
+        bubble->SetActive(true);
+        // A bubble: the sender's name, then the box holding the line.
+        if (Text* name = Child(bubble, 0) ? Child(bubble, 0)->GetComponent<Text>() : nullptr)
+            name->text = store().GetString(own ? keys::kPseudo : keys::kOpponentPseudo);
+        if (Text* t = Child(bubble, 1) ? Child(bubble, 1)->GetComponentInChildren<Text>(true)
+                                       : nullptr)
+            t->text = text;
+    }
+    store().SetString(keys::kLastMessage, own ? "Sent" : "Received");
+    if (own || ActiveSelf(PanelChat)) return;
+    // A line that arrives with the panel closed counts on the badge.
+    NumberOfMessages += 1;
+    Show(MessagesCounter, true);
+    if (Text* t = MessagesCounter ? MessagesCounter->GetComponentInChildren<Text>(true) : nullptr)
+        t->text = std::to_string(NumberOfMessages);
+}
+
+}  // namespace gr
