@@ -65,8 +65,9 @@ class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, GameplayLocalDua
     // The inbox, read once a frame in its fixed order.
     void PollInbox();
     void ApplyInitialization();
-    void ApplyMove();
-    void ApplyBackStep();
+    // The opponent's move (or back step) from the inbox: applied on its turn, kept until then,
+    // dropped when its car can never make it.
+    void ApplyOpponentStep(bool back);
     void OpponentLeft();
 
     bool MoveAllowed(int n, int k) override;

@@ -83,21 +83,15 @@ void GameplayOnlineDual::GrantRewards() {
     const int factor = result_ + 2;
     if (finished) {
         g->XP = level + factor * level + rnd.Range(5, 10);
-        const size_t n = std::min({g->Player3Coordinates.size(), g->Player4Coordinates.size(),
-                                   g->Player5Coordinates.size()});
         // The bonus reads player 1's count on both devices.
-        const int bonus = std::max(0, (2 * static_cast<int>(n) - g->NumberOfMoves1) / 2);
-        g->Coins = bonus + g->XP + rnd.Range(1, level) + g->Score * level + level;
+        g->Coins = FinishedRaceCoins(*g);
     } else {
         const int xp_share = rnd.Range(0, level);
         g->XP = xp_share + rnd.Range(0, 5);
         const int coin_share = rnd.Range(0, level);
         g->Coins = coin_share + rnd.Range(0, 5);
     }
-    const int vehicle = SelectedVehicle(s, log());
-    const int award = vehicle ? s.GetInt(VehicleKey(vehicle, keys::kAwardAmelioration)) : 0;
-    g->Coins = static_cast<int>(static_cast<float>(g->Coins) *
-                                (1.0f + static_cast<float>(award) / 10.0f));
+    g->Coins = WithAward(g->Coins);
     if (Text* t = g->TextXP.Get()) t->text = std::to_string(g->XP);
     if (Text* t = g->TextCoins.Get()) t->text = std::to_string(g->Coins);
     AddToInt(s, keys::kXP, g->XP);

@@ -143,8 +143,8 @@ void GameplayOnlineDual::PollInbox() {
         g->Player1Finish != 1 && g->Player2Finish != 1 && !isGameStarted)
         ApplyInitialization();
     const bool overlay = ActiveInScene(g->ButtonFullScreen);
-    if (s.HasKey(keys::kReceivePlay) && !overlay) ApplyMove();
-    if (s.HasKey(keys::kReceiveBackToPosition) && !overlay) ApplyBackStep();
+    if (s.HasKey(keys::kReceivePlay) && !overlay) ApplyOpponentStep(false);
+    if (s.HasKey(keys::kReceiveBackToPosition) && !overlay) ApplyOpponentStep(true);
     if (s.HasKey(keys::kOpponentReadyToPlay) && g->FinishTheGamePlayed != 1) {
         OpponentReady = true;
         s.DeleteKey(keys::kOpponentReadyToPlay);
@@ -177,49 +177,34 @@ void GameplayOnlineDual::ApplyInitialization() {
     if (GameObject* back = OverlayBackButton()) back->SetActive(false);
 }
 
-void GameplayOnlineDual::ApplyMove() {
+void GameplayOnlineDual::ApplyOpponentStep(bool back) {
     ValueStore& s = store();
     Gameplay* g = ScriptGameplay.Get();
-    const int k = s.GetInt(keys::kReceivePlay);
+    const std::string_view key = back ? keys::kReceiveBackToPosition : keys::kReceivePlay;
+    const int v = s.GetInt(key);
     const int n = DrivesCarOne() ? 2 : 1;
     auto car = Human(n);
-    if (k < 1 || k > 9 || !car || car->finish == 1 || car->out == 1) {
-        log().Write("opponent's move " + std::to_string(k) + " dropped: car " +
-                    std::to_string(n) + " cannot make it");
-        s.DeleteKey(keys::kReceivePlay);
+    // A move needs the car on the track and a candidate; a back step an out car and one of
+    // its earlier positions.
+    const bool valid = car && car->finish != 1 &&
+                       (back ? car->out == 1 && v >= 0 && v <= car->round - 2
+                             : car->out != 1 && v >= 1 && v <= 9);
+    if (!valid) {
+        log().Write(std::string(back ? "opponent's back step " : "opponent's move ") +
+                    std::to_string(v) + " dropped: car " + std::to_string(n) + " cannot make it");
+        s.DeleteKey(key);
         return;
     }
     // Kept for a later frame while it is not yet the opponent's turn to move.
     if (g->Turn != n || RunningRoutineCount("PLAY_1") + RunningRoutineCount("PLAY_2") > 0) return;
-    s.DeleteKey(keys::kReceivePlay);
-    PlayInstruction = true;
-    if (n == 1)
-        PLAY_1_(k);
+    s.DeleteKey(key);
+    bool& from_opponent = back ? BackInstruction : PlayInstruction;
+    from_opponent = true;
+    if (back)
+        n == 1 ? BackToPosition1(v) : BackToPosition2(v);
     else
-        PLAY_2_(k);
-    PlayInstruction = false;
-}
-
-void GameplayOnlineDual::ApplyBackStep() {
-    ValueStore& s = store();
-    Gameplay* g = ScriptGameplay.Get();
-    const int l = s.GetInt(keys::kReceiveBackToPosition);
-    const int n = DrivesCarOne() ? 2 : 1;
-    auto car = Human(n);
-    if (!car || car->out != 1 || car->finish == 1 || l < 0 || l > car->round - 2) {
-        log().Write("opponent's back step " + std::to_string(l) + " dropped: car " +
-                    std::to_string(n) + " cannot make it");
-        s.DeleteKey(keys::kReceiveBackToPosition);
-        return;
-    }
-    if (g->Turn != n || RunningRoutineCount("PLAY_1") + RunningRoutineCount("PLAY_2") > 0) return;
-    s.DeleteKey(keys::kReceiveBackToPosition);
-    BackInstruction = true;
-    if (n == 1)
-        BackToPosition1(l);
-    else
-        BackToPosition2(l);
-    BackInstruction = false;
+        n == 1 ? PLAY_1_(v) : PLAY_2_(v);
+    from_opponent = false;
 }
 
 void GameplayOnlineDual::OpponentLeft() {

@@ -113,19 +113,13 @@ void GameplayRacing::GrantRewards() {
 
     // Coins.
     if (g->Player1Finish == 1) {
-        const size_t n = std::min({g->Player3Coordinates.size(), g->Player4Coordinates.size(),
-                                   g->Player5Coordinates.size()});
-        const int bonus = std::max(0, (2 * static_cast<int>(n) - g->NumberOfMoves1) / 2);
-        g->Coins = bonus + g->XP + rnd.Range(1, level) + g->Score * level + level;
+        g->Coins = FinishedRaceCoins(*g);
     } else {
         const int share = rnd.Range(0, level);
         g->Coins = share + rnd.Range(0, 5);
     }
     log().Write("Coins: " + std::to_string(g->Coins));
-    const int vehicle = SelectedVehicle(s, log());
-    const int award = vehicle ? s.GetInt(VehicleKey(vehicle, keys::kAwardAmelioration)) : 0;
-    g->Coins =
-        static_cast<int>(static_cast<float>(g->Coins) * (static_cast<float>(award) / 10.0f + 1.0f));
+    g->Coins = WithAward(g->Coins);
     log().Write("Coins: " + std::to_string(g->Coins));
     if (Text* t = g->TextCoins.Get()) t->text = std::to_string(g->Coins);
 

@@ -118,6 +118,12 @@ class TurnEngine : public RaceMode {
     virtual void ShowEndPanels() {}  // the end screens
     virtual void GrantRewards() {}   // experience, coins and their saving
 
+    // The coins of a finished race before the award: the bonus, the experience `XP`, a draw
+    // and the result.
+    int FinishedRaceCoins(const Gameplay& g);
+    // `coins` raised by the selected vehicle's award improvement.
+    int WithAward(int coins);
+
     // The record, or nullptr with one debug-log line.
     Gameplay* Record();
     // A second start of the same race (the start overlay and a pinch together) does nothing:
