@@ -2,6 +2,7 @@
 // online chat, the in-race menu pages, the feedback popup and the loading overlay. Every page is
 // a screen canvas on the 1280 x 720 reference canvas; a higher canvas lies over a lower one.
 
+#include "modes/online/send_chat_message.hpp"
 #include "platform/scene/animator.hpp"
 #include "scenes/race_scene_build.hpp"
 
@@ -383,7 +384,10 @@ void Build::Chat() {
     auto* field = input->AddComponent<InputField>();
     field->characterLimit = 200;
     field->placeholder = french_ ? "Votre message" : "Your message";
-    MakeButton(log, "ButtonSend", {175, -225}, {120, 50}, {"Send", "Envoyer"}, {});
+    auto* send = input->AddComponent<SendChatMessage>();
+    send->keyboardText = field;
+    MakeButton(log, "ButtonSend", {175, -225}, {120, 50}, {"Send", "Envoyer"},
+               {Bind(send, "SendChat", &SendChatMessage::SendChat)});
     panel->SetActive(false);
 
     online_->ButtonChat =

@@ -153,3 +153,37 @@ TEST_F(OnlineTest, AReceivedChatLineIsShownCleanAndCountedWhileThePanelIsClosed)
 
 }  // namespace
 }  // namespace gr::testing
+
+namespace gr::testing {
+namespace {
+
+TEST_F(OnlineTest, TheSendControlPostsTheTrimmedLineAsAnOwnBubble) {
+    FreshOnline(true);
+    LoadTrack(1);
+    Online()->DISPLAY_CHAT();
+    GameObject* log = Online()->TemplatePlayerMessage->parent();
+    InputField* input = log->FindChild("ChatInput")->GetComponent<InputField>();
+    const size_t before = log->childCount();
+    input->text = "   ";
+    Tap(log->FindChild("ButtonSend")->Path());
+    EXPECT_FALSE(S().HasKey("SendChat"));
+    EXPECT_EQ(log->childCount(), before);
+    EXPECT_EQ(input->text, "");
+    for (const char* typed : {"  word  ", "more"}) {
+        input->text = typed;
+        Tap(log->FindChild("ButtonSend")->Path());
+    }
+    EXPECT_EQ(S().GetString("SendChat"), "more");
+    EXPECT_EQ(input->text, "");
+    ASSERT_EQ(log->childCount(), before + 2);
+    GameObject* first = log->GetChild(before);
+    GameObject* second = log->GetChild(before + 1);
+    EXPECT_EQ(first->GetChild(1)->GetComponentInChildren<Text>(true)->text, "word");
+    // Two lines of the same side in a row: the second hides the name.
+    EXPECT_TRUE(first->GetChild(0)->activeSelf());
+    EXPECT_FALSE(second->GetChild(0)->activeSelf());
+    EXPECT_EQ(S().GetString("LastMessage"), "Sent");
+}
+
+}  // namespace
+}  // namespace gr::testing

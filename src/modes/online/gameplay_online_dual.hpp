@@ -48,6 +48,8 @@ class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, GameplayLocalDua
     // The chat: the panel opened or closed, a line of either side added as a bubble.
     void DISPLAY_CHAT() override;
     void ShowChatLine(bool own, const std::string& line);
+    // Children of the chat log past which the oldest bubble is removed.
+    static constexpr size_t kChatLogChildren = 50;
     Routine StartChrono() override;
 
     // True when this device created the room: it drives car 1.
@@ -85,6 +87,8 @@ class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, GameplayLocalDua
     Routine OpponentGrace();
     // Label of car n's player (the opponent's plate).
     void ShowLabel(int n, bool on);
+    // The oldest bubble of the chat log, or nullptr.
+    GameObject* FirstBubble(GameObject* log);
     // The loading overlay's back button.
     GameObject* OverlayBackButton();
 

@@ -183,24 +183,43 @@ void GameplayOnlineDual::DISPLAY_CHAT() {
 
 void GameplayOnlineDual::ShowChatLine(bool own, const std::string& line) {
     const std::string text = SanitisedChatLine(line);
-    GameObject* tmpl = (own ? TemplatePlayerMessage : TemplateOpponentMessage).Get();
-    if (tmpl && !text.empty()) {
-        GameObject* bubble = scene().Instantiate(*tmpl, tmpl->parent());
+    const std::string side = own ? "Sent" : "Received";
+    ValueStore& s = store();
+    if (!own && !ActiveSelf(PanelChat)) {
+        // A line that arrives with the panel closed counts on the badge.
+        NumberOfMessages += 1;
+        Show(MessagesCounter, true);
+        if (Text* t = MessagesCounter ? MessagesCounter->GetComponentInChildren<Text>(true) : nullptr)
+            t->text = NumberOfMessages < 100 ? std::to_string(NumberOfMessages) : "!";
+    }
+    if (GameObject* tmpl = (own ? TemplatePlayerMessage : TemplateOpponentMessage).Get()) {
+        GameObject* log = tmpl->parent();
+        GameObject* bubble = scene().Instantiate(*tmpl, log);
         bubble->SetActive(true);
-        // A bubble: the sender's name, then the box holding the line.
-        if (Text* name = Child(bubble, 0) ? Child(bubble, 0)->GetComponent<Text>() : nullptr)
-            name->text = store().GetString(own ? keys::kPseudo : keys::kOpponentPseudo);
+        // A bubble: the sender's name, hidden under a line of the same side, then the box.
+        if (GameObject* name = Child(bubble, 0)) {
+            name->SetActive(s.GetString(keys::kLastMessage) != side);
+            if (Text* t = name->GetComponent<Text>())
+                t->text = s.GetString(own ? keys::kPseudo : keys::kOpponentPseudo);
+        }
         if (Text* t = Child(bubble, 1) ? Child(bubble, 1)->GetComponentInChildren<Text>(true)
                                        : nullptr)
             t->text = text;
+        // The log keeps its newest lines: the oldest bubble goes past 50 children.
+        if (log && log->childCount() > kChatLogChildren)
+            if (GameObject* oldest = FirstBubble(log)) scene().Destroy(oldest);
     }
-    store().SetString(keys::kLastMessage, own ? "Sent" : "Received");
-    if (own || ActiveSelf(PanelChat)) return;
-    // A line that arrives with the panel closed counts on the badge.
-    NumberOfMessages += 1;
-    Show(MessagesCounter, true);
-    if (Text* t = MessagesCounter ? MessagesCounter->GetComponentInChildren<Text>(true) : nullptr)
-        t->text = std::to_string(NumberOfMessages);
+    s.SetString(keys::kLastMessage, side);
+}
+
+GameObject* GameplayOnlineDual::FirstBubble(GameObject* log) {
+    for (size_t k = 0; k < log->childCount(); ++k) {
+        GameObject* c = log->GetChild(k);
+        if (c != TemplatePlayerMessage.Get() && c != TemplateOpponentMessage.Get() &&
+            (c->name() == "PlayerMessage" || c->name() == "OpponentMessage"))
+            return c;
+    }
+    return nullptr;
 }
 
 }  // namespace gr
