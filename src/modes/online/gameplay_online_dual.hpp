@@ -87,6 +87,8 @@ class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, GameplayLocalDua
     Routine OpponentGrace();
     // Label of car n's player (the opponent's plate).
     void ShowLabel(int n, bool on);
+    // Lays the bubbles of the chat log upwards from the newest.
+    void StackBubbles(GameObject* log);
     // The oldest bubble of the chat log, or nullptr.
     GameObject* FirstBubble(GameObject* log);
     // The loading overlay's back button.

@@ -208,8 +208,26 @@ void GameplayOnlineDual::ShowChatLine(bool own, const std::string& line) {
         // The log keeps its newest lines: the oldest bubble goes past 50 children.
         if (log && log->childCount() > kChatLogChildren)
             if (GameObject* oldest = FirstBubble(log)) scene().Destroy(oldest);
+        if (log) StackBubbles(log);
     }
     s.SetString(keys::kLastMessage, side);
+}
+
+void GameplayOnlineDual::StackBubbles(GameObject* log) {
+    // The newest bubble sits just above the input, the older ones above it while they fit.
+    constexpr float kNewestY = -150.0f, kStep = 85.0f, kTopY = 150.0f;
+    float y = kNewestY;
+    for (size_t k = log->childCount(); k-- > 0;) {
+        GameObject* c = log->GetChild(k);
+        if (c->destroyed() || c == TemplatePlayerMessage.Get() ||
+            c == TemplateOpponentMessage.Get() ||
+            (c->name() != "PlayerMessage" && c->name() != "OpponentMessage"))
+            continue;
+        const Vec3 p = c->localPosition();
+        c->SetLocalPosition({p.x, y, p.z});
+        c->SetActive(y <= kTopY);
+        y += kStep;
+    }
 }
 
 GameObject* GameplayOnlineDual::FirstBubble(GameObject* log) {
