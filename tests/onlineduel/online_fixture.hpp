@@ -19,6 +19,12 @@ class OnlineTest : public DuelTest {
         s.SetString("Pseudo", creator ? "Ana" : "Ben");
         s.SetString("OpponentPseudo", creator ? "Ben" : "Ana");
     }
+    // The creator's race on "Track1", started.
+    void StartAsCreator() {
+        FreshOnline(true);
+        LoadTrack(1);
+        Tap("ButtonFullScreen");
+    }
     GameplayOnlineDual* Online() {
         GameObject* o = device.activeScene()->FindPath("TrackTemplate/Scripts");
         return o ? o->GetComponent<GameplayOnlineDual>() : nullptr;

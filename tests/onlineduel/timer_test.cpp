@@ -10,9 +10,7 @@ namespace {
 using OnlineTimer = OnlineTest;
 
 TEST_F(OnlineTimer, TheOwnTimeOutIsPlayedAndPostedEvenWithTheMenuOpen) {
-    FreshOnline(true);
-    LoadTrack(1);
-    Tap("ButtonFullScreen");
+    StartAsCreator();
     S().DeleteKey("SendMyReadyToPlay");
     driver.Seconds(25);
     G().DISPLAY_MENU();
@@ -66,9 +64,7 @@ TEST_F(OnlineTimer, AMoveWithinTheGraceGivesNoVerdict) {
 }
 
 TEST_F(OnlineTimer, NextGameAndQuitLeaveTheRoom) {
-    FreshOnline(true);
-    LoadTrack(1);
-    Tap("ButtonFullScreen");
+    StartAsCreator();
     G().NEXT_TRACK();
     EXPECT_EQ(Out("MustLeaveRoom"), 1);
     EXPECT_EQ(Out("MustStartMatchmaking"), 1);
@@ -83,9 +79,7 @@ TEST_F(OnlineTimer, NextGameAndQuitLeaveTheRoom) {
 
 // A rematch asked alone: after 12 s the device gives up and looks for another player.
 TEST_F(OnlineTimer, ARematchNotAnsweredTurnsIntoANewSearch) {
-    FreshOnline(true);
-    LoadTrack(1);
-    Tap("ButtonFullScreen");
+    StartAsCreator();
     G().RESTART_THE_GAME();
     EXPECT_EQ(Out("MustRestartMatchmaking"), 1);
     EXPECT_EQ(Out("SendRestartMatchmaking"), 1);
