@@ -532,6 +532,10 @@ TEST(RaceSceneBindings, EveryBindingCallsTheHandlerItNames) {
                 EXPECT_EQ(binding.handler, "HIDE_TUTORIAL");  // the lesson panel, bound directly
                 continue;
             }
+            if (target->TypeName() == "SendChatMessage") {
+                EXPECT_EQ(binding.handler, "SendChat");  // the chat input's send control
+                continue;
+            }
             ASSERT_EQ(target->TypeName(), "Gameplay");
             EXPECT_TRUE(GameplayHandlers().count(binding.handler)) << binding.handler;
             if (binding.handler.starts_with("SHOW_STOMT_WIDGET")) continue;  // opens the menu
