@@ -180,9 +180,11 @@ void RegisterRaceScenes(Device& device, const std::string& tracks_dir) {
 namespace race_scene {
 
 Build::Build(Scene& scene, const TrackData& track, const RaceSceneContent& content)
-    : s_(scene), t_(track), c_(content) {
-    french_ = s_.device().store().GetString(keys::kOptionLanguage) == "French";
-}
+    : s_(scene),
+      t_(track),
+      c_(content),
+      french_(s_.device().store().GetString(keys::kOptionLanguage) == "French"),
+      kit_(scene, french_) {}
 
 void Build::Run() {
     Scripts();

@@ -15,6 +15,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/ui/ui.hpp"
 #include "scenes/race_scene.hpp"
+#include "scenes/ui_kit.hpp"
 
 namespace gr::race_scene {
 
@@ -38,22 +39,8 @@ enum CanvasOrder : int {
     kLoadingOrder = 100,
 };
 
-// A text in both languages.
-struct Words {
-    const char* en;
-    const char* fr;
-};
-
-// Colours of the race UI.
-struct Style {
-    // Opaque: nothing of the HUD (the turn clock) shows through a panel.
-    static constexpr Color kPanel{0.12f, 0.14f, 0.18f, 1};
-    static constexpr Color kButton{0.95f, 0.72f, 0.12f, 1};
-    static constexpr Color kButtonText{0.1f, 0.1f, 0.12f, 1};
-    static constexpr Color kText{0.96f, 0.96f, 0.96f, 1};
-    static constexpr Color kDim{0, 0, 0, 0.55f};
-    static constexpr Color kClear{0, 0, 0, 0};
-};
+// Colours of the race UI: the game's screen-UI colours.
+using Style = UiStyle;
 
 class Build {
   public:
@@ -78,7 +65,7 @@ class Build {
     void Feedback();
     void Loading();
 
-    // UI helpers (race_scene_ui.cpp).
+    // UI helpers (race_scene_ui.cpp), over the shared kit.
     GameObject* Canvas(const std::string& name, int order, GameObject* parent);
     GameObject* Ui(GameObject* parent, const std::string& name, Vec2 at, Vec2 size);
     GameObject* Stretch(GameObject* parent, const std::string& name);
@@ -99,6 +86,7 @@ class Build {
     const TrackData& t_;
     const RaceSceneContent& c_;
     bool french_ = false;
+    UiKit kit_;
 
     GameObject* root_ = nullptr;     // "TrackTemplate"
     GameObject* scripts_ = nullptr;  // "TrackTemplate/Scripts"
