@@ -305,7 +305,8 @@ void MainMenu::ComputeLevel(bool reset) {
     NecessaryXP = fit(necessary);
     XPForNextLevel = fit(span);
     if (Image* bar = ImageXPCounter.Get()) {
-        const float fill = Level == kMaxPlayerLevel && xp >= necessary
+        // The last level has no next one: its bar stays full.
+        const float fill = Level == kMaxPlayerLevel
                                ? 1.0f
                                : static_cast<float>(xp - last) / static_cast<float>(span);
         bar->fillAmount = std::clamp(fill, 0.0f, 1.0f);

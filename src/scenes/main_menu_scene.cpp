@@ -175,7 +175,7 @@ class MenuBuild {
 
         Levels(canvas);
 
-        GameObject* options = Page("PanelOptions", {"Options", "Options"}, {760, 560}, {640, 330});
+        GameObject* options = Page("PanelOptions", {"Options", "Options"}, {760, 560}, {640, 305});
         BuildOptionsControls(kit_, options, options_);
         kit_.MakeButton(options, "ButtonFeedback", {0, -225}, {400, 56},
                         {"Give feedback", "Donner mon avis"}, {MM(SHOW_STOMT_WIDGET)});
@@ -389,14 +389,17 @@ class MenuBuild {
                    {"Tap the screen to start", "Touchez l'écran pour commencer"}, 38);
         menu_->ButtonFullScreen = full;
 
-        GameObject* one = kit_.Ui(canvas, "TitleWordOne", {565, 655}, {220, 90});
+        // The two words meet at the centre line.
+        GameObject* one = kit_.Ui(canvas, "TitleWordOne", {530, 655}, {220, 90});
         auto* t1 = one->AddComponent<Text>();
+        t1->align = Text::Align::Right;
         t1->text = "grid";
         t1->fontSize = 76;
         t1->bold = true;
         t1->color = UiStyle::kText;
-        GameObject* two = kit_.Ui(canvas, "TitleWordTwo", {745, 655}, {220, 90});
+        GameObject* two = kit_.Ui(canvas, "TitleWordTwo", {750, 655}, {220, 90});
         auto* t2 = two->AddComponent<Text>();
+        t2->align = Text::Align::Left;
         t2->text = "rally";
         t2->fontSize = 76;
         t2->bold = true;

@@ -23,9 +23,11 @@ void BuildOptionsControls(UiKit& kit, GameObject* page, OptionsPanel* script) {
         t->SetIsOnWithoutNotify(on);
         t->onValueChanged.push_back(std::move(changed));
         if (icons) {
-            kit.AddImage(kit.Ui(o, "IconOff", {0, 0}, {40, 40}), "rect", {0.6f, 0.2f, 0.2f, 1},
+            // A status light right of the check box: red while off, green while on.
+            kit.AddImage(kit.Ui(o, "IconOff", {20, 0}, {18, 18}), "dot", {0.9f, 0.3f, 0.25f, 1},
                          false);
-            kit.AddImage(kit.Ui(o, "IconOn", {0, 0}, {40, 40}), "check", UiStyle::kText, false);
+            kit.AddImage(kit.Ui(o, "IconOn", {20, 0}, {18, 18}), "dot", {0.3f, 0.85f, 0.4f, 1},
+                         false);
             o->GetChild(0)->SetActive(!on);
             o->GetChild(1)->SetActive(on);
         }
@@ -55,7 +57,8 @@ void BuildOptionsControls(UiKit& kit, GameObject* page, OptionsPanel* script) {
     script->ToggleGrid = toggle("ToggleGrid", -25, true, false, OPT(CHANGE_OPTION_GRID));
     row_label("LabelLanguage", -90, {"Language", "Langue"});
     GameObject* language = kit.Ui(page, "DropdownLanguage", {120, -90}, {300, 50});
-    kit.AddImage(language, "rounded", kControl);
+    // A light face: the dropdown writes its entry in dark text.
+    kit.AddImage(language, "rounded", {0.93f, 0.94f, 0.96f, 1});
     auto* dropdown = language->AddComponent<Dropdown>();
     dropdown->options = {"English", "Français"};
     dropdown->SetValueWithoutNotify(kit.french() ? 1 : 0);
