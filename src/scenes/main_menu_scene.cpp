@@ -421,8 +421,8 @@ class MenuBuild {
         menu_->ButtonFullScreenNewLevel = full;
         GameObject* panel = kit_.Ui(canvas, "PanelNewLevel", kCentre, {620, 380});
         kit_.AddImage(panel, "panel", UiStyle::kPanel);
-        kit_.Texts(panel, "Title", {-40, 135}, {400, 60}, {"Level", "Niveau"}, 44, kAccent);
-        menu_->TextNewLevel = kit_.Label(panel, "TextNewLevel", {150, 135}, {120, 60}, "1", 48,
+        kit_.Texts(panel, "Title", {-40, 135}, {220, 60}, {"Level", "Niveau"}, 44, kAccent);
+        menu_->TextNewLevel = kit_.Label(panel, "TextNewLevel", {90, 135}, {90, 60}, "1", 48,
                                          kAccent);
         kit_.Texts(panel, "Reward", {0, 70}, {560, 44}, {"Your reward:", "Votre récompense :"}, 30);
         kit_.Texts(panel, "LabelCoins", {-110, 10}, {240, 50}, {"Coins", "Pièces"}, 32);
