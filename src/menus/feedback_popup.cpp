@@ -1,7 +1,6 @@
 #include "menus/feedback_popup.hpp"
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -20,14 +19,6 @@ std::string OneLine(const std::string& text) {
     return out.substr(first, out.find_last_not_of(' ') - first + 1);
 }
 
-std::string Stamp(std::chrono::system_clock::time_point when) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
-}
 
 }  // namespace
 
@@ -59,7 +50,7 @@ void FeedbackPopup::SEND() {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         std::ofstream out(std::filesystem::path(folder) / "feedback.txt", std::ios::app);
-        out << Stamp(device().clock().Now()) << "\t" << text << "\n";
+        out << LocalDateTimeText(device().clock().Now()) << "\t" << text << "\n";
         out.flush();
         if (out)
             store().SetInt(keys::kAchievementStomt, 1);

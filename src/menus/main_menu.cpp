@@ -4,7 +4,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <ctime>
 
 #include "keys/key_table.hpp"
 #include "menus/links.hpp"
@@ -23,14 +22,6 @@ void SetText(const Ref<Text>& t, const std::string& value) {
     if (Text* text = t.Get()) text->text = value;
 }
 
-std::string LocalTime(std::chrono::system_clock::time_point when) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
-    return buf;
-}
 
 // a + b, held within the 32-bit range.
 int32_t SaturatingAdd(int32_t a, int64_t b) {
@@ -94,7 +85,7 @@ void MainMenu::Fields(FieldVisitor& v) {
 
 void MainMenu::Start() {
     ValueStore& s = store();
-    log().Write("Time: " + LocalTime(device().clock().Now()));
+    log().Write("Time: " + LocalDateTimeText(device().clock().Now()));
     log().Write("XP: " + std::to_string(s.GetInt(keys::kXP)));
     log().Write("Coins: " + std::to_string(s.GetInt(keys::kCoins)));
     log().Write("Rubies: " + std::to_string(s.GetInt(keys::kRubies)));

@@ -12,7 +12,6 @@
 #include "menus/options.hpp"
 #include "menus/small_ui.hpp"
 #include "menus/start_up.hpp"
-#include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/scene/animator.hpp"
@@ -98,17 +97,9 @@ class MenuBuild {
         arrows_ = scripts_->AddComponent<ArrowShortcut>();
         notice_ = scripts_->AddComponent<StoreNoticeText>();
 
-        GameObject* audio = s_.CreateObject("Audio");
-        GameObject* click = s_.CreateObject("SoundClick1", audio);
-        click->SetTag("Audio");
-        click->AddComponent<AudioSource>()->clip = "click";
-        GameObject* music = s_.CreateObject("Music", audio);
-        auto* m = music->AddComponent<AudioSource>();
-        m->clip = "music";
-        m->loop = true;
-        m->playOnAwake = true;
-        options_->SoundClick1 = click;
-        options_->Music = music;
+        const SceneAudio audio = BuildSceneAudio(s_, nullptr);
+        options_->SoundClick1 = audio.click;
+        options_->Music = audio.music;
     }
 
     void Panels() {

@@ -42,7 +42,7 @@ enum CanvasOrder : int {
 // Colours of the race UI: the game's screen-UI colours.
 using Style = UiStyle;
 
-class Build {
+class Build : private UiKit {
   public:
     Build(Scene& scene, const TrackData& track, const RaceSceneContent& content);
     void Run();
@@ -65,18 +65,7 @@ class Build {
     void Feedback();
     void Loading();
 
-    // UI helpers (race_scene_ui.cpp), over the shared kit.
-    GameObject* Canvas(const std::string& name, int order, GameObject* parent);
-    GameObject* Ui(GameObject* parent, const std::string& name, Vec2 at, Vec2 size);
-    GameObject* Stretch(GameObject* parent, const std::string& name);
-    Image* AddImage(GameObject* o, const std::string& sprite, Color color, bool raycast = true);
-    // A text group: `name` with the children "English" and "French", tagged by language; the
-    // stored language's variant is shown, the other hidden.
-    GameObject* Texts(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Words w,
-                      float font = 30, Color color = Style::kText);
-    // A button with a label group "Label" and its bindings.
-    GameObject* MakeButton(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                           Words label, Event bindings);
+    // The UI helpers (Canvas, Ui, Stretch, AddImage, Texts, MakeButton) are the shared kit's.
     // A notice: a full-screen cover, a box, the message and an OK button bound to `close`.
     GameObject* Notice(GameObject* parent, const std::string& name, Words message, Event close);
     // A menu page: a box with a title, at the centre of the canvas.
@@ -86,7 +75,6 @@ class Build {
     const TrackData& t_;
     const RaceSceneContent& c_;
     bool french_ = false;
-    UiKit kit_;
 
     GameObject* root_ = nullptr;     // "TrackTemplate"
     GameObject* scripts_ = nullptr;  // "TrackTemplate/Scripts"

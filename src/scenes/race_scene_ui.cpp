@@ -23,32 +23,6 @@ constexpr float kMenuPageHeight = 580;
 
 // ---- helpers -------------------------------------------------------------------------------
 
-GameObject* Build::Canvas(const std::string& name, int order, GameObject* parent) {
-    return kit_.Canvas(name, order, parent);
-}
-
-GameObject* Build::Ui(GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
-    return kit_.Ui(parent, name, at, size);
-}
-
-GameObject* Build::Stretch(GameObject* parent, const std::string& name) {
-    return kit_.Stretch(parent, name);
-}
-
-Image* Build::AddImage(GameObject* o, const std::string& sprite, Color color, bool raycast) {
-    return kit_.AddImage(o, sprite, color, raycast);
-}
-
-GameObject* Build::Texts(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Words w,
-                         float font, Color color) {
-    return kit_.Texts(parent, name, at, size, w, font, color);
-}
-
-GameObject* Build::MakeButton(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                              Words label, Event bindings) {
-    return kit_.MakeButton(parent, name, at, size, label, std::move(bindings));
-}
-
 GameObject* Build::Notice(GameObject* parent, const std::string& name, Words message, Event close) {
     GameObject* panel = Ui(parent, name, kCentre, {640, 320});
     AddImage(Stretch(panel, "Cover"), "rect", Style::kDim);
@@ -447,7 +421,7 @@ void Build::MenuPages() {
     auto* options_script = scripts_->AddComponent<OptionsInGame>();
     options_script->ScriptGameplay = g_;
     options_script->ScriptLanguages = languages;
-    BuildOptionsControls(kit_, options, options_script);
+    BuildOptionsControls(*this, options, options_script);
     MakeButton(options, "ButtonFeedback", {0, -225}, {400, 56},
                {"Give feedback", "Donner mon avis"}, {GP(SHOW_STOMT_WIDGET)});
     g_->PanelOptions = options;
@@ -480,7 +454,7 @@ void Build::MenuPages() {
 void Build::Feedback() {
     GameObject* canvas = Canvas("FeedbackCanvas", kFeedbackOrder, root_);
     Button* close = nullptr;
-    g_->StomtPopup = BuildFeedbackPopup(kit_, canvas, &close);
+    g_->StomtPopup = BuildFeedbackPopup(*this, canvas, &close);
     // Escape closes the popup before anything else.
     escape_->targets.insert(escape_->targets.begin(), close);
 }

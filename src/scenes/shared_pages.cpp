@@ -2,6 +2,7 @@
 
 #include "menus/feedback_popup.hpp"
 #include "menus/options.hpp"
+#include "platform/audio/audio.hpp"
 
 namespace gr {
 namespace {
@@ -10,6 +11,19 @@ constexpr Vec2 kCentre{kCanvasWidth / 2, kCanvasHeight / 2};
 constexpr Color kControl{0.2f, 0.22f, 0.27f, 1};
 
 }  // namespace
+
+SceneAudio BuildSceneAudio(Scene& scene, GameObject* parent) {
+    GameObject* audio = scene.CreateObject("Audio", parent);
+    GameObject* click = scene.CreateObject("SoundClick1", audio);
+    click->SetTag("Audio");
+    click->AddComponent<AudioSource>()->clip = "click";
+    GameObject* music = scene.CreateObject("Music", audio);
+    auto* m = music->AddComponent<AudioSource>();
+    m->clip = "music";
+    m->loop = true;
+    m->playOnAwake = true;
+    return {click, music};
+}
 
 void BuildOptionsControls(UiKit& kit, GameObject* page, OptionsPanel* script) {
 #define OPT(NAME) Bind(script, #NAME, &OptionsPanel::NAME)

@@ -9,6 +9,14 @@ namespace gr {
 class OptionsPanel;
 class Button;
 
+// "Audio" under `parent` (a root when null) with the click sound "SoundClick1" (tagged
+// "Audio", so the sound options reach it) and the looping "Music".
+struct SceneAudio {
+    GameObject* click;
+    GameObject* music;
+};
+SceneAudio BuildSceneAudio(Scene& scene, GameObject* parent);
+
 // The rows of an options page on `page` (a box about 760 x 560 centred on its origin): sound and
 // music toggles with volume sliders, the movement camera, the grid, the language, and the
 // rate-us and contact buttons; each control is bound to the same-named handler of `script`,

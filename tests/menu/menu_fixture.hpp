@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -16,6 +17,23 @@
 #include "scenes/main_menu_scene.hpp"
 
 namespace gr::testing {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+struct TempFolder {
+    explicit TempFolder(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / name) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    // Device options keeping the store in this folder.
+    DeviceOptions Store() const {
+        DeviceOptions o;
+        o.store_path = (path / "store.sqlite").string();
+        return o;
+    }
+    std::filesystem::path path;
+};
 
 class MenuTest : public ::testing::Test {
   public:

@@ -87,11 +87,8 @@ TEST_F(MenuTest, AFirstStartFollowsTheSystemLanguageThenTheStoredChoice) {
 }
 
 TEST(Options, TakeEffectAtOncePersistAcrossARestartAndApplyInARace) {
-    const auto dir = std::filesystem::temp_directory_path() / "gridrally-menu-options";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    DeviceOptions o;
-    o.store_path = (dir / "store.sqlite").string();
+    const TempFolder dir("gridrally-menu-options");
+    const DeviceOptions o = dir.Store();
     const std::string panel = "MenuCanvas/PanelOptions/";
     {
         Device device(o);
@@ -163,7 +160,6 @@ TEST(Options, TakeEffectAtOncePersistAcrossARestartAndApplyInARace) {
         EXPECT_FALSE(On<Toggle>(r, "TrackTemplate/HUD/ToggleMovementCamera")->isOn());
         EXPECT_EQ(device.store().GetInt("OptionMovementCamera"), 0);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

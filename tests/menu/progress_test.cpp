@@ -59,26 +59,18 @@ TEST_F(MenuTest, ExperienceGivesTheLevelAndEachLevelItsReward) {
 }
 
 TEST(MenuRewards, AGrantedRewardIsSavedAtOnce) {
-    const auto dir = std::filesystem::temp_directory_path() / "gridrally-menu-reward";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / "store.sqlite").string();
+    const TempFolder dir("gridrally-menu-reward");
     {
-        DeviceOptions o;
-        o.store_path = path;
-        Device device(o);
+        Device device(dir.Store());
         device.RegisterScene("MainMenu", BuildMainMenuScene);
         Driver driver(device);
         ASSERT_FALSE(driver.Load("MainMenu"));
         device.activeScene()->FindComponent<MainMenu>()->DISPLAY_PANEL_NEW_LEVEL();
         // Read back from the file while this device still runs.
-        DeviceOptions o2;
-        o2.store_path = path;
-        Device reader(o2);
+        Device reader(dir.Store());
         EXPECT_EQ(reader.store().GetInt("Coins"), 100);
         EXPECT_EQ(reader.store().GetInt("LastReward"), 1);
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -18,12 +18,9 @@ std::string ReadFile(const std::filesystem::path& p) {
 }
 
 TEST(Feedback, SendKeepsTheTextWithItsDateAndEveryWayOutClosesThePopup) {
-    const auto dir = std::filesystem::temp_directory_path() / "gridrally-menu-feedback";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    DeviceOptions o;
-    o.store_path = (dir / "store.sqlite").string();
-    Device device(o);
+    const TempFolder folder("gridrally-menu-feedback");
+    const auto& dir = folder.path;
+    Device device(folder.Store());
     RegisterGameScenes(device);
     device.clock().SetWallClock([] {
         return std::chrono::system_clock::from_time_t(1767225600);  // 2026-01-01 00:00 UTC
@@ -78,7 +75,6 @@ TEST(Feedback, SendKeepsTheTextWithItsDateAndEveryWayOutClosesThePopup) {
     DriverError e = driver.Tap("TrackTemplate/HUD/ButtonMenu");
     if (e) e = driver.Tap("TrackTemplate/MenuCanvas/Menu/PanelMenu/ButtonResume");
     EXPECT_FALSE(e) << *e;
-    std::filesystem::remove_all(dir);
 }
 
 TEST(Links, OnlyHttpsAndMailtoLinksOpenAndTheMenuOpensItsOwn) {
