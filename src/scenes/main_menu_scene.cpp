@@ -250,7 +250,7 @@ class MenuBuild {
         // Levels 1 to 4 of the first cup are always unlocked while their marker is shown: there
         // it shows nothing and lets taps through to the level.
         if (c > 1 || l > 4) {
-            kit_.AddImage(marker, "rounded", {0.05f, 0.06f, 0.08f, 0.78f});
+            kit_.AddImage(marker, "rounded", {0.15f, 0.15f, 0.12f, 0.94f});
             marker->AddComponent<Button>()->onClick.push_back(
                 Bind(script, "PLAY_LEVEL_LOCKED", &TestButtonClickedMainMenu::PLAY_LEVEL_LOCKED));
             kit_.AddImage(kit_.Ui(marker, "Padlock", {0, 0}, {64, 64}), "padlock",
