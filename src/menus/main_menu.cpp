@@ -112,6 +112,9 @@ void MainMenu::Start() {
         if (s.GetString(keys::kGamemode) == "Racing") DISPLAY_LEVELS_RACING();
         if (s.GetString(keys::kGamemode) == "LocalDual") DISPLAY_LEVELS_LOCALDUAL();
         if (s.GetString(keys::kGamemode) == "OnlineDual") DISPLAY_MULTIPLAYER();
+        // Any other mode (a race left without setting the mode back) would leave no panel and
+        // no way on: the main panel opens instead.
+        if (ActualMenu.empty()) DISPLAY_MENU();
         DISPLAY_PANEL_NEW_LEVEL();
     }
 }

@@ -112,7 +112,8 @@ TEST_F(MenuTest, BackFromOtherModes) {
         const char* panel;
     } const cases[] = {{"OnlineDual", "Multiplayer", "PanelMultiplayer"},
                        {"LocalDual", "LocalDual", "PanelLevels"},
-                       {"Tutorial", "", nullptr}};
+                       // A mode the menu has no panel for: the main panel, not a dead end.
+                       {"Tutorial", "MainMenu", "PanelMenu"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         device.store().DeleteAll();
@@ -121,10 +122,8 @@ TEST_F(MenuTest, BackFromOtherModes) {
         device.store().SetInt("LastReward", 5);
         LoadMenu();
         EXPECT_EQ(Menu().ActualMenu, c.actual);
-        if (c.panel) {
-            EXPECT_TRUE(Shown(c.panel));
-        }
-        EXPECT_FALSE(Shown("PanelMenu"));
+        EXPECT_TRUE(Shown(c.panel));
+        EXPECT_EQ(Shown("PanelMenu"), std::string(c.panel) == "PanelMenu");
     }
 }
 
