@@ -6,6 +6,7 @@
 #include "menu_fixture.hpp"
 #include "menus/small_ui.hpp"
 #include "platform/services/url_opener.hpp"
+#include "platform/render/render_components.hpp"
 #include "platform/ui/ui.hpp"
 #include "scenes/registry.hpp"
 
@@ -221,6 +222,36 @@ TEST(SmallUi, ALabelAndItsIconArePlacedByTheLabelsLength) {
         EXPECT_FLOAT_EQ(icon->position().x, icon_x) << text;
         EXPECT_FLOAT_EQ(icon->position().y, 2) << text;
     }
+}
+
+TEST(SmallUi, AnObjectGlidesTowardsAFingerHeldStill) {
+    Device device;
+    GameObject* o = nullptr;
+    Camera* cam = nullptr;
+    device.RegisterScene("Small", [&](Scene& s) {
+        GameObject* c = s.CreateObject("Main Camera");
+        c->SetPosition({0, 0, -10});
+        cam = c->AddComponent<Camera>();
+        o = s.CreateObject("Follower");
+        o->AddComponent<TouchMenu>();
+    });
+    Driver(device).Load("Small");
+    const Vec3 target = cam->ScreenToWorldPoint({1000, 600, 10});
+    device.input().SetFinger(0, {1000, 600});
+    device.Step();  // the finger comes down: no move yet
+    EXPECT_EQ(o->position().x, 0.0f);
+    for (int frame = 0; frame < 3; ++frame) {  // held still: a frame's share of what is left
+        const Vec3 before = o->position();
+        device.Step();
+        const float dt = device.clock().deltaTime();
+        EXPECT_NEAR(o->position().x, before.x + (target.x - before.x) * dt, 1e-4);
+        EXPECT_NEAR(o->position().y, before.y + (target.y - before.y) * dt, 1e-4);
+    }
+    device.input().LiftAll();
+    device.Step();
+    const Vec3 after = o->position();
+    device.Step();
+    EXPECT_EQ(o->position().x, after.x);
 }
 
 }  // namespace
