@@ -18,16 +18,9 @@ for b in "$game" "$minimal"; do
   [ -x "$b" ] || { echo "menu_startup: $b is missing; build gridrally and minimal_sdl" >&2; exit 1; }
 done
 [ -x /usr/bin/time ] || { echo "menu_startup: GNU time (/usr/bin/time) is missing" >&2; exit 1; }
-command -v Xvfb >/dev/null || { echo "menu_startup: Xvfb is missing (scripts/setup.sh installs it)" >&2; exit 1; }
-
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-cleanup() { kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -rf "$work"; }
-trap cleanup EXIT
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "menu_startup: Xvfb did not start" >&2; exit 1; }
-display=$(head -n 1 "$work/display")
+. "$(dirname "$0")/xvfb.sh"
+median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
 # One run under a driver ("dummy" or "x11"): prints "WALL_MS CPU_MS".
 measure() {
@@ -46,7 +39,6 @@ measure() {
   [ -n "$wall" ] && [ -n "$cpu" ] || { echo "menu_startup: no figure from $* ($driver): $out" >&2; exit 1; }
   echo "$wall $cpu"
 }
-median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 
 for driver in dummy x11; do

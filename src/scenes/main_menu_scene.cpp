@@ -104,7 +104,7 @@ class MenuBuild {
 
     void Panels() {
         GameObject* canvas = kit_.Canvas("MenuCanvas", kPanelsOrder, nullptr);
-        kit_.AddImage(kit_.Stretch(canvas, "Background"), "rect", kBackground, false);
+        // The camera clears to the background colour: no full-screen image under the panels.
         panels_ = canvas;
 
         // The main panel: the player's level and the way into every part of the game.
