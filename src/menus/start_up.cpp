@@ -37,7 +37,7 @@ void StoreNoticeText::Start() {
 
 void FirstTanks::Awake() { CreateMissingTanks(store(), log()); }
 
-void ProfileTexts::OnEnable() {
+void ProfileTexts::Refresh() {
     for (size_t i = 0; i < Keys.size() && i < Texts.size(); ++i)
         if (Text* t = Texts[i].Get()) t->text = std::to_string(store().GetInt(Keys[i]));
 }

@@ -45,8 +45,8 @@ class FirstTanks : public Cloneable<FirstTanks> {
     void Awake() override;
 };
 
-// The profile's numbers: each text of `Texts` shows the stored int of the same place in `Keys`
-// whenever the profile opens.
+// The profile's numbers: each text of `Texts` shows the stored int of the same place in `Keys`,
+// from the moment the profile opens (a reward granted while it is open shows at once).
 class ProfileTexts : public Cloneable<ProfileTexts> {
   public:
     std::string_view TypeName() const override { return "ProfileTexts"; }
@@ -58,7 +58,11 @@ class ProfileTexts : public Cloneable<ProfileTexts> {
     std::vector<Ref<Text>> Texts;
 
   protected:
-    void OnEnable() override;
+    void OnEnable() override { Refresh(); }
+    void LateUpdate() override { Refresh(); }
+
+  private:
+    void Refresh();
 };
 
 // The selected vehicle's absent tank levels, created full (as the garage does when it first

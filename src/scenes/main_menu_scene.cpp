@@ -181,7 +181,7 @@ class MenuBuild {
                    28);
         menu_->PanelCredits = credits;
 
-        Profile(canvas);
+        Profile();
 
         GameObject* back = kit_.MakeButton(canvas, "ButtonBack", {130, 48}, {220, 64},
                                            {"Back", "Retour"}, {MM(BACK)});
@@ -271,9 +271,10 @@ class MenuBuild {
         }
     }
 
-    void Profile(GameObject* canvas) {
+    void Profile() {
         GameObject* profile = Page("PanelProfile", {"Profile", "Profil"});
         menu_->PanelProfile = profile;
+        auto* values = profile->AddComponent<ProfileTexts>();
         struct Row {
             const char* name;
             Words label;
@@ -286,17 +287,12 @@ class MenuBuild {
             auto* value = kit_.Label(profile, std::string("Text") + r.name, {170, y}, {240, 50}, "0",
                                      34, kAccent);
             value->bold = true;
-            profile_values_.push_back({r.name, value});
+            values->Keys.push_back(r.name);
+            values->Texts.emplace_back(value);
             y -= 70;
         }
         kit_.MakeButton(profile, "ButtonCloseProfile", {0, -175}, {260, 64}, {"Close", "Fermer"},
                         {MM(HIDE_PROFILE)});
-        auto* values = profile->AddComponent<ProfileTexts>();
-        for (auto& [key, text] : profile_values_) {
-            values->Keys.push_back(key);
-            values->Texts.emplace_back(text);
-        }
-        (void)canvas;
     }
 
     // A refusal panel: a full-screen cover and a box with a title, a text group "Text" and OK.
@@ -494,7 +490,6 @@ class MenuBuild {
     EscapeShortcut* escape_ = nullptr;
     ArrowShortcut* arrows_ = nullptr;
     StoreNoticeText* notice_ = nullptr;
-    std::vector<std::pair<std::string, Text*>> profile_values_;
 };
 
 #undef MM

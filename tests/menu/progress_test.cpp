@@ -58,6 +58,17 @@ TEST_F(MenuTest, ExperienceGivesTheLevelAndEachLevelItsReward) {
     }
 }
 
+TEST_F(MenuTest, TheProfileShowsTheRewardItsOpeningGranted) {
+    device.store().SetInt("TutorialDone", 1);
+    LoadMenu();
+    Menu().DISPLAY_UI();
+    Tap("ButtonProfile");  // the level-up check grants level 1's reward over the profile
+    EXPECT_TRUE(Shown("PanelNewLevel"));
+    driver.Frames(1);
+    EXPECT_EQ(Text("TextCoins"), "100");
+    EXPECT_EQ(Text("TextRubies"), "1");
+}
+
 TEST(MenuRewards, AGrantedRewardIsSavedAtOnce) {
     const TempFolder dir("gridrally-menu-reward");
     {
