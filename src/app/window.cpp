@@ -9,6 +9,7 @@
 #include "app/options.hpp"
 #include "app/script_play.hpp"
 #include "platform/device/device.hpp"
+#include "platform/services/url_opener.hpp"
 #include "scenes/registry.hpp"
 
 namespace gr {
@@ -42,6 +43,8 @@ int RunWindow(const AppOptions& o) {
     d.echo_log = o.verbose;
     Device device(d);
     RegisterGameScenes(device, o.assets);
+    // Links open in the desktop's browser, except while scripts and screenshots run.
+    device.Resident<UrlOpener>().launch = o.screenshot.empty() && o.script.empty();
     if (!device.store().Notice().empty())
         std::cerr << "gridrally: " << device.store().Notice() << "\n";
     if (d.store_path.empty() && !o.store_given && o.screenshot.empty() && o.script.empty()) {

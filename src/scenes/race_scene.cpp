@@ -16,6 +16,7 @@
 #include "platform/render/art.hpp"
 #include "platform/render/render_components.hpp"
 #include "scenes/race_scene_build.hpp"
+#include "scenes/shared_pages.hpp"
 
 namespace gr {
 namespace {
@@ -180,9 +181,11 @@ void RegisterRaceScenes(Device& device, const std::string& tracks_dir) {
 namespace race_scene {
 
 Build::Build(Scene& scene, const TrackData& track, const RaceSceneContent& content)
-    : s_(scene), t_(track), c_(content) {
-    french_ = s_.device().store().GetString(keys::kOptionLanguage) == "French";
-}
+    : UiKit(scene, scene.device().store().GetString(keys::kOptionLanguage) == "French"),
+      s_(scene),
+      t_(track),
+      c_(content),
+      french_(french()) {}
 
 void Build::Run() {
     Scripts();
@@ -240,17 +243,9 @@ void Build::Scripts() {
         *firsts[i] = Vec3(t_.starts[i + 2], kCarZ);
     }
 
-    GameObject* audio = s_.CreateObject("Audio", root_);
-    GameObject* click = s_.CreateObject("SoundClick1", audio);
-    click->SetTag("Audio");
-    click->AddComponent<AudioSource>()->clip = "click";
-    GameObject* music = s_.CreateObject("Music", audio);
-    auto* m = music->AddComponent<AudioSource>();
-    m->clip = "music";
-    m->loop = true;
-    m->playOnAwake = true;
-    g_->SoundClick1 = click;
-    g_->Music = music;
+    const SceneAudio audio = BuildSceneAudio(s_, root_);
+    g_->SoundClick1 = audio.click;
+    g_->Music = audio.music;
 }
 
 void Build::TrackWorld() {

@@ -15,6 +15,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/ui/ui.hpp"
 #include "scenes/race_scene.hpp"
+#include "scenes/ui_kit.hpp"
 
 namespace gr::race_scene {
 
@@ -38,24 +39,10 @@ enum CanvasOrder : int {
     kLoadingOrder = 100,
 };
 
-// A text in both languages.
-struct Words {
-    const char* en;
-    const char* fr;
-};
+// Colours of the race UI: the game's screen-UI colours.
+using Style = UiStyle;
 
-// Colours of the race UI.
-struct Style {
-    // Opaque: nothing of the HUD (the turn clock) shows through a panel.
-    static constexpr Color kPanel{0.12f, 0.14f, 0.18f, 1};
-    static constexpr Color kButton{0.95f, 0.72f, 0.12f, 1};
-    static constexpr Color kButtonText{0.1f, 0.1f, 0.12f, 1};
-    static constexpr Color kText{0.96f, 0.96f, 0.96f, 1};
-    static constexpr Color kDim{0, 0, 0, 0.55f};
-    static constexpr Color kClear{0, 0, 0, 0};
-};
-
-class Build {
+class Build : private UiKit {
   public:
     Build(Scene& scene, const TrackData& track, const RaceSceneContent& content);
     void Run();
@@ -78,18 +65,7 @@ class Build {
     void Feedback();
     void Loading();
 
-    // UI helpers (race_scene_ui.cpp).
-    GameObject* Canvas(const std::string& name, int order, GameObject* parent);
-    GameObject* Ui(GameObject* parent, const std::string& name, Vec2 at, Vec2 size);
-    GameObject* Stretch(GameObject* parent, const std::string& name);
-    Image* AddImage(GameObject* o, const std::string& sprite, Color color, bool raycast = true);
-    // A text group: `name` with the children "English" and "French", tagged by language; the
-    // stored language's variant is shown, the other hidden.
-    GameObject* Texts(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Words w,
-                      float font = 30, Color color = Style::kText);
-    // A button with a label group "Label" and its bindings.
-    GameObject* MakeButton(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                           Words label, Event bindings);
+    // The UI helpers (Canvas, Ui, Stretch, AddImage, Texts, MakeButton) are the shared kit's.
     // A notice: a full-screen cover, a box, the message and an OK button bound to `close`.
     GameObject* Notice(GameObject* parent, const std::string& name, Words message, Event close);
     // A menu page: a box with a title, at the centre of the canvas.

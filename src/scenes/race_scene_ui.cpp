@@ -2,8 +2,10 @@
 // online chat, the in-race menu pages, the feedback popup and the loading overlay. Every page is
 // a screen canvas on the 1280 x 720 reference canvas; a higher canvas lies over a lower one.
 
+#include "menus/options.hpp"
 #include "modes/online/send_chat_message.hpp"
 #include "platform/scene/animator.hpp"
+#include "scenes/shared_pages.hpp"
 #include "scenes/race_scene_build.hpp"
 
 namespace gr::race_scene {
@@ -21,60 +23,6 @@ constexpr float kMenuPageHeight = 580;
 }  // namespace
 
 // ---- helpers -------------------------------------------------------------------------------
-
-GameObject* Build::Canvas(const std::string& name, int order, GameObject* parent) {
-    GameObject* o = s_.CreateObject(name, parent);
-    auto* c = o->AddComponent<gr::Canvas>();
-    c->mode = gr::Canvas::Mode::Screen;
-    c->sortingOrder = order;
-    return o;
-}
-
-GameObject* Build::Ui(GameObject* parent, const std::string& name, Vec2 at, Vec2 size) {
-    GameObject* o = s_.CreateObject(name, parent);
-    o->SetLocalPosition({at.x, at.y, 0});
-    o->AddComponent<RectUI>()->size = size;
-    return o;
-}
-
-GameObject* Build::Stretch(GameObject* parent, const std::string& name) {
-    GameObject* o = s_.CreateObject(name, parent);
-    o->AddComponent<RectUI>()->stretch = true;
-    return o;
-}
-
-Image* Build::AddImage(GameObject* o, const std::string& sprite, Color color, bool raycast) {
-    auto* img = o->AddComponent<Image>();
-    img->sprite = sprite;
-    img->color = color;
-    img->raycastTarget = raycast;
-    return img;
-}
-
-GameObject* Build::Texts(GameObject* parent, const std::string& name, Vec2 at, Vec2 size, Words w,
-                         float font, Color color) {
-    GameObject* group = Ui(parent, name, at, size);
-    for (const char* language : {"English", "French"}) {
-        const bool fr = std::string_view(language) == "French";
-        GameObject* variant = Ui(group, language, {0, 0}, size);
-        variant->SetTag(language);
-        auto* text = variant->AddComponent<Text>();
-        text->text = fr ? w.fr : w.en;
-        text->fontSize = font;
-        text->color = color;
-        variant->SetActive(fr == french_);
-    }
-    return group;
-}
-
-GameObject* Build::MakeButton(GameObject* parent, const std::string& name, Vec2 at, Vec2 size,
-                              Words label, Event bindings) {
-    GameObject* o = Ui(parent, name, at, size);
-    AddImage(o, "button", Style::kButton);
-    o->AddComponent<Button>()->onClick = std::move(bindings);
-    Texts(o, "Label", {0, 0}, size, label, size.y * 0.45f, Style::kButtonText);
-    return o;
-}
 
 GameObject* Build::Notice(GameObject* parent, const std::string& name, Words message, Event close) {
     GameObject* panel = Ui(parent, name, kCentre, {640, 320});
@@ -470,51 +418,14 @@ void Build::MenuPages() {
                             {"You go back to the main menu.", "Vous revenez au menu principal."},
                             GP(QUIT_THE_GAME), GP(HIDE_QUIT));
 
-    // The in-race options; the options script binds its controls.
+    // The in-race options and the language switch, on "Scripts" (the language first, so that
+    // the options' start finds the language already chosen).
     GameObject* options = Page(menu, "PanelOptions", {760, 560}, {"Options", "Options"});
-    auto row_label = [&](const std::string& name, float y, Words w) {
-        Texts(options, name, {-250, y}, {220, 50}, w, 28);
-    };
-    auto toggle = [&](const std::string& name, float y, bool on, bool icons) {
-        GameObject* o = Ui(options, name, {-60, y}, {70, 50});
-        AddImage(o, "rounded", {0.2f, 0.22f, 0.27f, 1});
-        o->AddComponent<Toggle>()->SetIsOnWithoutNotify(on);
-        if (icons) {
-            AddImage(Ui(o, "IconOff", {0, 0}, {40, 40}), "rect", {0.6f, 0.2f, 0.2f, 1}, false);
-            AddImage(Ui(o, "IconOn", {0, 0}, {40, 40}), "check", Style::kText, false);
-            o->GetChild(0)->SetActive(!on);
-            o->GetChild(1)->SetActive(on);
-        }
-        return o;
-    };
-    auto slider = [&](const std::string& name, float y, float max) {
-        GameObject* o = Ui(options, name, {170, y}, {280, 36});
-        AddImage(o, "rounded", {0.35f, 0.37f, 0.42f, 1});
-        auto* s = o->AddComponent<Slider>();
-        s->minValue = 0;
-        s->maxValue = max;
-        s->wholeNumbers = true;
-        s->SetValueWithoutNotify(max);
-    };
-    row_label("LabelSound", 170, {"Sound", "Son"});
-    toggle("ToggleSound", 170, true, true);
-    slider("SliderSound", 170, 10);
-    row_label("LabelMusic", 105, {"Music", "Musique"});
-    toggle("ToggleMusic", 105, true, true);
-    slider("SliderMusic", 105, 20);
-    row_label("LabelMovementCamera", 40, {"Free camera", "Caméra libre"});
-    toggle("ToggleMovementCamera", 40, false, false);
-    row_label("LabelGrid", -25, {"Grid", "Grille"});
-    toggle("ToggleGrid", -25, true, false);
-    row_label("LabelLanguage", -90, {"Language", "Langue"});
-    GameObject* language = Ui(options, "DropdownLanguage", {120, -90}, {300, 50});
-    AddImage(language, "rounded", {0.2f, 0.22f, 0.27f, 1});
-    auto* dropdown = language->AddComponent<Dropdown>();
-    dropdown->options = {"English", "Français"};
-    dropdown->SetValueWithoutNotify(french_ ? 1 : 0);
-    MakeButton(options, "ButtonRateUs", {-180, -160}, {320, 56}, {"Rate the game", "Noter le jeu"},
-               {});
-    MakeButton(options, "ButtonContact", {180, -160}, {320, 56}, {"Contact us", "Nous écrire"}, {});
+    auto* languages = scripts_->AddComponent<Languages>();
+    auto* options_script = scripts_->AddComponent<OptionsInGame>();
+    options_script->ScriptGameplay = g_;
+    options_script->ScriptLanguages = languages;
+    BuildOptionsControls(*this, options, options_script);
     MakeButton(options, "ButtonFeedback", {0, -225}, {400, 56},
                {"Give feedback", "Donner mon avis"}, {GP(SHOW_STOMT_WIDGET)});
     g_->PanelOptions = options;
@@ -546,19 +457,10 @@ void Build::MenuPages() {
 
 void Build::Feedback() {
     GameObject* canvas = Canvas("FeedbackCanvas", kFeedbackOrder, root_);
-    // The feedback widget fills and answers this popup; it opens when the popup is shown.
-    GameObject* popup = Stretch(canvas, "StomtPopup");
-    AddImage(popup, "rect", Style::kDim);
-    AddImage(Ui(popup, "Box", kCentre, {700, 400}), "panel", Style::kPanel);
-    Texts(popup, "Title", {640, 510}, {640, 56},
-          {"Tell us what you think", "Donnez-nous votre avis"}, 36);
-    GameObject* input = Ui(popup, "InputFeedback", {640, 390}, {600, 120});
-    AddImage(input, "rounded", {1, 1, 1, 0.95f});
-    input->AddComponent<InputField>()->characterLimit = 500;
-    MakeButton(popup, "ButtonSend", {780, 240}, {220, 62}, {"Send", "Envoyer"}, {});
-    MakeButton(popup, "ButtonClose", {500, 240}, {220, 62}, {"Close", "Fermer"}, {});
-    popup->SetActive(false);
-    g_->StomtPopup = popup;
+    Button* close = nullptr;
+    g_->StomtPopup = BuildFeedbackPopup(*this, canvas, &close);
+    // Escape closes the popup before anything else.
+    escape_->targets.insert(escape_->targets.begin(), close);
 }
 
 void Build::Loading() {

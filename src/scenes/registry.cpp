@@ -5,7 +5,7 @@
 #include "keys/key_ranges.hpp"
 #include "platform/device/device.hpp"
 #include "scenes/demo_scene.hpp"
-#include "scenes/level_list_scene.hpp"
+#include "scenes/main_menu_scene.hpp"
 #include "scenes/race_scene.hpp"
 
 namespace gr {
@@ -16,8 +16,7 @@ void RegisterGameScenes(Device& device, const std::string& assets_dir) {
     // Stored ints are read within their key's range (a damaged save is clamped, not trusted).
     InstallKeyRanges(device.store());
     device.RegisterScene("Demo", BuildDemoScene);
-    // The plain level list stands in for the main menu until that is built.
-    device.RegisterScene("MainMenu", BuildLevelListScene);
+    device.RegisterScene("MainMenu", BuildMainMenuScene);
     // "Track1" ... "Track24", each read from its track file when it is first loaded, so that the
     // start does not wait for all of them.
     RegisterRaceScenesOnDemand(device, assets_dir + "/tracks", DefaultRaceSceneContent());

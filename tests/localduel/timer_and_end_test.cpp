@@ -195,7 +195,12 @@ TEST_F(DuelEnd, RestartQuitAndNextTrack) {
     Tap(G().PanelQuit->FindChild("ButtonYes")->Path());
     driver.Frames(5);
     EXPECT_EQ(device.activeSceneName(), "MainMenu");
-    EXPECT_EQ(device.store().GetInt("LastSceneWasATrack"), 1);
+    // The menu took that up: it reopened the local duel's level panel.
+    EXPECT_EQ(device.store().GetInt("LastSceneWasATrack"), 0);
+    EXPECT_EQ(device.store().GetString("Gamemode"), "LocalDual");
+    bool levels_shown = false;
+    EXPECT_FALSE(driver.Active("PanelLevels", levels_shown));
+    EXPECT_TRUE(levels_shown);
 }
 
 }  // namespace

@@ -536,6 +536,14 @@ TEST(RaceSceneBindings, EveryBindingCallsTheHandlerItNames) {
                 EXPECT_EQ(binding.handler, "SendChat");  // the chat input's send control
                 continue;
             }
+            // The options and the feedback popup answer their own controls.
+            if (target->TypeName() == "OptionsInGame" || target->TypeName() == "FeedbackPopup") {
+                EXPECT_TRUE(binding.handler.starts_with("CHANGE_OPTION_") ||
+                            binding.handler == "RATE_US" || binding.handler == "CONTACT" ||
+                            binding.handler == "SEND" || binding.handler == "CLOSE")
+                    << binding.handler;
+                continue;
+            }
             ASSERT_EQ(target->TypeName(), "Gameplay");
             EXPECT_TRUE(GameplayHandlers().count(binding.handler)) << binding.handler;
             if (binding.handler.starts_with("SHOW_STOMT_WIDGET")) continue;  // opens the menu

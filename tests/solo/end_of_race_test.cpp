@@ -242,12 +242,15 @@ TEST_F(EndOfRace, NextTrackAtTheLastLevelOfACupGoesBackToTheMenu) {
         EXPECT_EQ(device.store().GetInt("LastCup"), unlocked == 9 ? 2 : 1);
         EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), 10);
         if (unlocked == 9) {
-            EXPECT_EQ(device.store().GetInt("LastSceneWasATrack"), 1);
+            // The menu, entered back from a race, opens the solo level panel.
+            bool shown = false;
+            EXPECT_FALSE(driver.Active("PanelLevels", shown));
+            EXPECT_TRUE(shown);
         }
     }
 }
 
-TEST_F(EndOfRace, QuitDuringTheRaceEarnsNothingAndTheLevelListStartsATrack) {
+TEST_F(EndOfRace, QuitDuringTheRaceEarnsNothingAndTheMenuStartsTheNextRace) {
     FreshPlayer();
     StartTrack(1);
     Move(2);
@@ -258,30 +261,26 @@ TEST_F(EndOfRace, QuitDuringTheRaceEarnsNothingAndTheLevelListStartsATrack) {
     ASSERT_EQ(device.activeSceneName(), "MainMenu");
     EXPECT_EQ(device.store().GetInt("XP"), 0);
     EXPECT_FALSE(device.store().HasKey("ScoreRacingDayLevel1"));
-    EXPECT_EQ(device.store().GetInt("LastSceneWasATrack"), 1);
-    // The level list offers every registered track and starts it as a solo race.
-    for (int g = 1; g <= 24; ++g) {
-        bool shown = false;
-        const bool exists = device.CanLoadScene("Track" + std::to_string(g));
-        DriverError e = driver.Active("ButtonTrack" + std::to_string(g), shown);
-        EXPECT_EQ(!e && shown, exists) << g;
-    }
-    device.store().SetString("Gamemode", "Tutorial");
-    Tap("ButtonTrack2");
+    // Back in the menu's solo level panel (under the reward of level 1), a level button starts
+    // its track as a solo race.
+    Tap("RewardCanvas/PanelNewLevel/ButtonOk");
+    Tap("ButtonCup1Level2");
     driver.Frames(2);
     EXPECT_EQ(device.activeSceneName(), "Track2");
     EXPECT_EQ(device.store().GetString("Gamemode"), "Racing");
 }
 
-TEST_F(EndOfRace, FreshPlayerFromTheLevelListHasFullTanks) {
+TEST_F(EndOfRace, FreshPlayerFromTheMenuHasFullTanks) {
     ASSERT_FALSE(driver.Load("MainMenu"));
-    Tap("ButtonTrack1");
+    for (const char* control :
+         {"ButtonFullScreen", "ButtonPlay", "ButtonSolo", "ButtonLevels", "ButtonCup1Level1"})
+        Tap(control);
     driver.Frames(2);
     ASSERT_EQ(device.activeSceneName(), "Track1");
     EXPECT_EQ(device.store().GetInt("VehicleNumber"), 1);
     EXPECT_EQ(device.store().GetInt("Vehicle1OilLevel"), 10);
     EXPECT_EQ(device.store().GetInt("Vehicle1ShieldLevel"), 10);
-    EXPECT_EQ(device.store().GetInt("RacingDayLevelsUnlocked"), 1);
+    EXPECT_EQ(device.store().GetInt("RacingDayLevelsUnlocked"), 4);
     EXPECT_NE(Racing(), nullptr);
 }
 

@@ -121,10 +121,10 @@ class SoloTest : public ::testing::Test {
     }
 
     SoloTest() {
-        RegisterGameScenes(device);  // the level list and every track scene
+        RegisterGameScenes(device);  // the menu and every track scene
     }
 
-    // A player's store as the level list leaves it: first-run defaults, full tanks, solo mode.
+    // A player's store as the menu leaves it: first-run defaults, full tanks, solo mode.
     void FreshPlayer() {
         ValueStore& s = device.store();
         WriteFirstRunDefaults(s);

@@ -76,6 +76,9 @@ TEST_F(TutorialTest, QuitBeforeTheEndMarksTheLessonPassed) {
 
 // The exits of the end-of-race panel once the lesson is over.
 TEST_F(TutorialTest, ExitsAfterTheEnd) {
+    // A stand-in menu, so that what the race leaves for the menu is still there to read (the
+    // real menu takes it up when it starts).
+    device.RegisterScene("MainMenu", [](Scene& scene) { scene.CreateObject("MenuStandIn"); });
     struct Case {
         const char* button;
         int need_to_load_garage;  // -1: the lesson starts again

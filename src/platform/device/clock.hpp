@@ -3,8 +3,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <random>
+#include <string>
 
 namespace gr {
 
@@ -37,6 +39,16 @@ class Clock {
 inline bool TimeReached(double start, double now, double seconds) {
     constexpr double kTolerance = 1e-4;
     return now - start + kTolerance >= seconds;
+}
+
+// Local date and time as "YYYY-MM-DD HH:MM:SS", for logs and files the player reads.
+inline std::string LocalDateTimeText(std::chrono::system_clock::time_point when) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+    return buf;
 }
 
 class Random {

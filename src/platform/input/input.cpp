@@ -53,6 +53,8 @@ void Input::Sample() {
     wheel_pending_ = 0;
     escape_ = escape_pending_;
     escape_pending_ = false;
+    arrow_ = arrow_pending_;
+    arrow_pending_ = 0;
 }
 
 }  // namespace gr

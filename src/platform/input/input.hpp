@@ -33,6 +33,8 @@ class Input {
     }
     // Keys of the desktop front end that the game acts on.
     void PressEscape() { escape_pending_ = true; }
+    // The left (-1) or right (+1) arrow key.
+    void PressArrow(int direction) { arrow_pending_ = direction < 0 ? -1 : 1; }
 
     // Called by the device at the input phase.
     void Sample();
@@ -43,6 +45,8 @@ class Input {
     float wheel() const { return wheel_; }
     Vec2 wheelPosition() const { return wheel_at_; }
     bool escapePressed() const { return escape_; }
+    // -1 left, +1 right, 0 neither arrow was pressed this frame.
+    int arrowPressed() const { return arrow_; }
 
   private:
     std::vector<std::pair<int, Vec2>> fingers_;
@@ -50,6 +54,7 @@ class Input {
     float wheel_pending_ = 0, wheel_ = 0;
     Vec2 wheel_at_;
     bool escape_pending_ = false, escape_ = false;
+    int arrow_pending_ = 0, arrow_ = 0;
 };
 
 }  // namespace gr

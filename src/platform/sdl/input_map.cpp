@@ -137,6 +137,8 @@ InputMapper::Action InputMapper::Handle(const SDL_Event& e, const ViewGeometry& 
                 }
             }
             if (key == SDLK_ESCAPE && !e.key.repeat) device_.input().PressEscape();
+            if (key == SDLK_LEFT) device_.input().PressArrow(-1);
+            if (key == SDLK_RIGHT) device_.input().PressArrow(1);
             break;
         }
         case SDL_TEXTINPUT: {

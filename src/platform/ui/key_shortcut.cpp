@@ -4,20 +4,36 @@
 
 namespace gr {
 
-void EscapeShortcut::Update() {
-    Device& d = device();
-    if (!d.input().escapePressed()) return;
-    UiSystem& ui = d.ui();
-    ui.camera = d.mainCamera();
+namespace {
+
+void TapFirstReachable(const std::vector<Ref<Selectable>>& targets) {
     for (const Ref<Selectable>& r : targets) {
         Selectable* s = r.Get();
-        if (!s || !s->IsActiveAndEnabled() || !s->interactable) continue;
-        Vec2 at;
-        if (!ui.ScreenCenterOf(s->gameObject(), at)) continue;
-        if (ui.HitTest(scene(), at).control != s) continue;  // covered
-        s->OnTap();
-        return;
+        if (s && TapIfReachable(*s)) return;
     }
+}
+
+}  // namespace
+
+bool TapIfReachable(Selectable& s) {
+    if (!s.IsActiveAndEnabled() || !s.interactable) return false;
+    Device& d = s.device();
+    UiSystem& ui = d.ui();
+    ui.camera = d.mainCamera();
+    Vec2 at;
+    if (!ui.ScreenCenterOf(s.gameObject(), at)) return false;
+    if (ui.HitTest(s.scene(), at).control != &s) return false;  // covered
+    s.OnTap();
+    return true;
+}
+
+void EscapeShortcut::Update() {
+    if (device().input().escapePressed()) TapFirstReachable(targets);
+}
+
+void ArrowShortcut::Update() {
+    const int arrow = device().input().arrowPressed();
+    if (arrow != 0) TapFirstReachable(arrow < 0 ? left : right);
 }
 
 }  // namespace gr
