@@ -1,0 +1,43 @@
+#pragma once
+// The garage panel "PanelGarage" of the menu scene, built under a parent on a screen canvas:
+// the tanks and their refill panels, the coin and ruby counts, the vehicle panel with the
+// carousel and the improvements, the colour panel, the rewarded-video panels and the shared
+// not-enough-coins notice, every control bound to its handler.
+//
+// The caller binds what belongs to the menu: `close` (the garage's back button, the menu's
+// HIDE_GARAGE) and, after the build, ActualizeImprovements::ScriptMainMenu (the level check
+// after a purchase) and DefinePlayer1Color::MenuButtons of the swatches.
+
+#include <vector>
+
+#include "platform/scene/math.hpp"
+#include "platform/ui/binding.hpp"
+
+namespace gr {
+
+class Scene;
+class GameObject;
+class Garage;
+class ActualizeImprovements;
+class ChangeVehicle;
+class BuyAColor;
+class DefinePlayer1Color;
+class RewardedVideoAds;
+
+struct GaragePanel {
+    GameObject* panel = nullptr;  // "PanelGarage", built shown
+    Garage* garage = nullptr;
+    RewardedVideoAds* videos = nullptr;
+    ActualizeImprovements* improvements = nullptr;
+    ChangeVehicle* carousel = nullptr;
+    BuyAColor* colours = nullptr;
+    std::vector<DefinePlayer1Color*> swatches;  // the ten swatches, in order
+    std::vector<GameObject*> vehicle_displays;  // objects with a VehicleToDisplay
+};
+
+// The ten swatch colours (components 0 to 1); swatches 1 to 5 are free.
+const std::vector<Color>& SwatchColors();
+
+GaragePanel BuildGaragePanel(Scene& scene, GameObject* parent, Event close);
+
+}  // namespace gr
