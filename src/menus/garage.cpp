@@ -161,6 +161,11 @@ void Garage::Update() {
         s.SetInt(keys::kOilLevelChanged, 0);
         s.SetInt(keys::kShieldLevelChanged, 0);
     }
+    // Coins and rubies also change outside the garage while it is open (a level-up reward).
+    const std::string coins = std::to_string(s.GetInt(keys::kCoins));
+    const std::string rubies = std::to_string(s.GetInt(keys::kRubies));
+    if (Text* t = garage::TextOf(TextCoin.Get()); t && t->text != coins) t->text = coins;
+    if (Text* t = garage::TextOf(TextRuby.Get()); t && t->text != rubies) t->text = rubies;
     UpdateDots(Tank::Oil);
     UpdateDots(Tank::Shield);
 }

@@ -569,4 +569,15 @@ GaragePanel BuildGaragePanel(Scene& scene, GameObject* parent, Event close) {
     return Builder(scene, parent, std::move(close)).Run();
 }
 
+GameObject* BuildVehicleDisplay(UiKit& kit, GameObject* parent, const std::string& name, Vec2 at,
+                                Vec2 size) {
+    return VehicleDisplay(kit, parent, name, at, size);
+}
+
+void AddVehicleDisplay(GaragePanel& garage, GameObject* display) {
+    garage.vehicle_displays.push_back(display);
+    if (garage.carousel) garage.carousel->ButtonVehiclesToChange.push_back(display);
+    for (DefinePlayer1Color* d : garage.swatches) d->ButtonVehiclesToChange.push_back(display);
+}
+
 }  // namespace gr

@@ -8,6 +8,7 @@
 // HIDE_GARAGE) and, after the build, ActualizeImprovements::ScriptMainMenu (the level check
 // after a purchase) and DefinePlayer1Color::MenuButtons of the swatches.
 
+#include <string>
 #include <vector>
 
 #include "platform/scene/math.hpp"
@@ -39,5 +40,13 @@ struct GaragePanel {
 const std::vector<Color>& SwatchColors();
 
 GaragePanel BuildGaragePanel(Scene& scene, GameObject* parent, Event close);
+
+class UiKit;
+// A picture of the selected vehicle in player 1's colour, for a button elsewhere in the scene
+// (the menu's vehicles button); AddVehicleDisplay makes the garage redraw it when the selection
+// or the colour changes.
+GameObject* BuildVehicleDisplay(UiKit& kit, GameObject* parent, const std::string& name, Vec2 at,
+                                Vec2 size);
+void AddVehicleDisplay(GaragePanel& garage, GameObject* display);
 
 }  // namespace gr

@@ -21,6 +21,21 @@ TEST_F(GarageTest, FirstOpeningCreatesTheSelectedVehiclesTanksFull) {
     EXPECT_FALSE(store().HasKey("Vehicle2OilLevel"));  // only the selected vehicle's
 }
 
+TEST_F(GarageTest, TheGarageRedrawsWhatChangesWhileItIsOpen) {
+    Open();
+    // A level-up reward pays coins and rubies while the garage is open.
+    store().SetInt("Coins", 500);
+    store().SetInt("Rubies", 2);
+    // A level changed elsewhere is drawn once its change flag is set, which is then cleared.
+    store().SetInt("Vehicle1OilLevel", 4);
+    store().SetInt("OilLevelChanged", 1);
+    Frames();
+    EXPECT_EQ(Text("TextCoin"), "500");
+    EXPECT_EQ(Text("TextRuby"), "2");
+    EXPECT_EQ(Text("TextOilLevel"), "4/10");
+    EXPECT_EQ(Int("OilLevelChanged"), 0);
+}
+
 TEST_F(GarageTest, ANegativeLevelIsStoredAsZeroAndDrawnEmpty) {
     store().SetInt("Vehicle1OilLevel", -3);
     Open();
