@@ -52,6 +52,12 @@ void RewardedVideoAds::ShowRewardedAd() {
     }
     VideoAds& ads = VideoAdsOf(device());
     if (!ads.IsReady(kRewardedVideoPlacement)) return;
+    // The stand-in's video speaks the player's language of the moment.
+    if (auto* stand_in = dynamic_cast<VideoAdsStandIn*>(&ads)) {
+        const bool french = store().GetString(keys::kOptionLanguage) == "French";
+        stand_in->SetLabels(french ? "Vidéo récompensée" : "Rewarded video",
+                            french ? "Passer" : "Skip");
+    }
     // The answer comes in a later frame; the garage may be gone by then.
     Ref<RewardedVideoAds> self(this);
     ads.Show(kRewardedVideoPlacement, [self](AdResult result) {

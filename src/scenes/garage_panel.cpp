@@ -502,10 +502,6 @@ void Builder::Colours() {
 void Builder::Videos() {
     auto* ads = root_->AddComponent<RewardedVideoAds>();
     out_.videos = ads;
-    // The stand-in video speaks the player's language.
-    if (auto* stand_in = dynamic_cast<VideoAdsStandIn*>(&VideoAdsOf(s_.device())))
-        stand_in->SetLabels(french_ ? "Vidéo récompensée" : "Rewarded video",
-                            french_ ? "Passer" : "Skip");
     for (GameObject* b : video_buttons_)
         b->GetComponent<Button>()->onClick.push_back(
             Bind(ads, "ShowRewardedAd", &RewardedVideoAds::ShowRewardedAd));
