@@ -137,10 +137,20 @@ class Builder {
         std::vector<ObjectRef> displays(out_.vehicle_displays.begin(), out_.vehicle_displays.end());
         c_->ButtonVehiclesToChange = displays;
         for (DefinePlayer1Color* d : out_.swatches) d->ButtonVehiclesToChange = displays;
+        CollectClosers(root_);
+        out_.previous_vehicle = root_->FindChild("PanelVehicles/ButtonPreviousVehicle")->GetComponent<Button>();
+        out_.next_vehicle = root_->FindChild("PanelVehicles/ButtonNextVehicle")->GetComponent<Button>();
         return out_;
     }
 
   private:
+    // Every button that closes a panel or leaves a page: OK, Close, Cancel and Back.
+    void CollectClosers(GameObject* o) {
+        for (const char* prefix : {"ButtonOk", "ButtonClose", "ButtonCancel", "ButtonBack"})
+            if (o->name().rfind(prefix, 0) == 0)
+                if (auto* b = o->GetComponent<Button>()) out_.closers.push_back(b);
+        for (auto& child : o->children()) CollectClosers(child.get());
+    }
     void Page();
     void Tank(Tank tank, float y);
     void TankPanels(gr::Tank tank);

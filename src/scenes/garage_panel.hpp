@@ -24,6 +24,7 @@ class ChangeVehicle;
 class BuyAColor;
 class DefinePlayer1Color;
 class RewardedVideoAds;
+class Button;
 
 struct GaragePanel {
     GameObject* panel = nullptr;  // "PanelGarage", built shown
@@ -34,6 +35,11 @@ struct GaragePanel {
     BuyAColor* colours = nullptr;
     std::vector<DefinePlayer1Color*> swatches;  // the ten swatches, in order
     std::vector<GameObject*> vehicle_displays;  // objects with a VehicleToDisplay
+    // What the keyboard reaches: the buttons that close a panel or leave a page (for Escape),
+    // and the carousel's steps (for the arrow keys).
+    std::vector<Button*> closers;
+    Button* previous_vehicle = nullptr;
+    Button* next_vehicle = nullptr;
 };
 
 // The ten swatch colours (components 0 to 1); swatches 1 to 5 are free.

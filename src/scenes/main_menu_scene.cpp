@@ -219,6 +219,10 @@ class MenuBuild {
         GaragePanel garage = BuildGaragePanel(s_, centre, {MM(HIDE_GARAGE)});
         garage.improvements->ScriptMainMenu.push_back(MM(DISPLAY_PANEL_NEW_LEVEL));
         AddVehicleDisplay(garage, display);
+        // Escape closes what is on top in the garage; the arrows step the carousel.
+        for (Button* b : garage.closers) escape_->targets.emplace_back(b);
+        arrows_->left.emplace_back(garage.previous_vehicle);
+        arrows_->right.emplace_back(garage.next_vehicle);
         for (DefinePlayer1Color* swatch : garage.swatches) {
             swatch->MenuButtons = display;
             swatch->NumberOfVehicles = kVehicleCount;

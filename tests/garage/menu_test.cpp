@@ -85,6 +85,12 @@ TEST_F(GarageInMenuTest, TanksGateTheRacesStartedFromTheMenu) {
     ASSERT_EQ(device.activeSceneName(), "MainMenu");
     EXPECT_TRUE(ShownAt("PanelGarage"));
     EXPECT_EQ(TextAt("TextShieldLevel"), "9/10");
+
+    // The keyboard: Escape leaves the garage for the level panel it opened over.
+    device.input().PressEscape();
+    driver.Frames(2);
+    EXPECT_FALSE(ShownAt("PanelGarage"));
+    EXPECT_TRUE(ShownAt("MenuCanvas/PanelLevels"));
 }
 
 }  // namespace
