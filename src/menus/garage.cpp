@@ -95,14 +95,15 @@ void Garage::Fields(FieldVisitor& v) {
 
 Garage::TankParts Garage::Parts(Tank tank) {
     if (tank == Tank::Oil)
-        return {&FillbarOil,  &TextOilLevel,        &PanelSpeedOil,
-                &ButtonFullScreenSpeedOil, &PanelOil, &ButtonFullScreenOil,
-                &PanelOilFilling, &ButtonFullScreenOilFilling, &PhaseOil,
-                &UpdateOil,   "UpdateTextOil"};
-    return {&FillbarShield, &TextShieldLevel,        &PanelSpeedShield,
-            &ButtonFullScreenSpeedShield, &PanelShield, &ButtonFullScreenShield,
-            &PanelShieldFilling, &ButtonFullScreenShieldFilling, &PhaseShield,
-            &UpdateShield,  "UpdateTextShield"};
+        return {&FillbarOil, &TextOilLevel,        &PanelSpeedOil,   &ButtonFullScreenSpeedOil,
+                &PanelOil,   &ButtonFullScreenOil, &PanelOilFilling, &ButtonFullScreenOilFilling,
+                &PhaseOil,   &UpdateOil,           "UpdateTextOil"};
+    return {&FillbarShield,      &TextShieldLevel,
+            &PanelSpeedShield,   &ButtonFullScreenSpeedShield,
+            &PanelShield,        &ButtonFullScreenShield,
+            &PanelShieldFilling, &ButtonFullScreenShieldFilling,
+            &PhaseShield,        &UpdateShield,
+            "UpdateTextShield"};
 }
 
 int Garage::Vehicle() { return SelectedVehicle(store(), log()); }
@@ -247,8 +248,9 @@ void Garage::FillWithVideos(Tank tank) {
     HideSpeed(tank);
     const int n = Vehicle();
     const bool wanted = n != 0 && !Full(tank, n);
-    store().SetString(keys::kActualReward,
-                      !wanted ? "NoReward" : tank == Tank::Oil ? "FillOil" : "FillShield");
+    store().SetString(keys::kActualReward, !wanted             ? "NoReward"
+                                           : tank == Tank::Oil ? "FillOil"
+                                                               : "FillShield");
 }
 
 void Garage::DisplayFill(Tank tank) {

@@ -7,8 +7,8 @@
 // Every operation reads "VehicleNumber" afresh; a number that names no vehicle is refused with
 // a debug-log line.
 
-#include "menus/garage_util.hpp"
 #include "keys/key_table.hpp"
+#include "menus/garage_util.hpp"
 #include "platform/scene/component.hpp"
 
 namespace gr {
@@ -68,8 +68,7 @@ class Garage : public Cloneable<Garage> {
   private:
     // The objects and fields of one tank.
     struct TankParts {
-        ObjectRef *fillbar, *text, *speed, *speed_full, *wait, *wait_full, *filling,
-            *filling_full;
+        ObjectRef *fillbar, *text, *speed, *speed_full, *wait, *wait_full, *filling, *filling_full;
         int *phase, *update;
         const char* routine;
     };

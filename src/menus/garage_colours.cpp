@@ -1,8 +1,8 @@
 #include "menus/garage_colours.hpp"
 
+#include "keys/key_table.hpp"
 #include "menus/garage_rules.hpp"
 #include "menus/garage_vehicles.hpp"
-#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -99,6 +99,8 @@ void DefinePlayer1Color::DEFINE_PLAYER_1_COLOR() {
                      shown);
 }
 
-void ImagePlayerColor::OnEnable() { garage::Tint(&gameObject(), garage::Player1DisplayColor(store())); }
+void ImagePlayerColor::OnEnable() {
+    garage::Tint(&gameObject(), garage::Player1DisplayColor(store()));
+}
 
 }  // namespace gr

@@ -1,7 +1,7 @@
 #include "menus/garage_improvements.hpp"
 
-#include "menus/garage_rules.hpp"
 #include "keys/key_table.hpp"
+#include "menus/garage_rules.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -39,18 +39,21 @@ ActualizeImprovements::Parts ActualizeImprovements::PartsOf(Improvement which) {
     switch (which) {
         case Improvement::Tank:
             return {&TextTankImprovementValue, &TextTankImprovementLevel, &TextTankImprove,
-                    &TextImproveTank, &PanelTankImprove, keys::kTankAmelioration};
+                    &TextImproveTank,          &PanelTankImprove,         keys::kTankAmelioration};
         case Improvement::Shield:
-            return {&TextShieldImprovementValue, &TextShieldImprovementLevel, &TextShieldImprove,
-                    &TextImproveShield, &PanelShieldImprove, keys::kShieldAmelioration};
+            return {&TextShieldImprovementValue, &TextShieldImprovementLevel,
+                    &TextShieldImprove,          &TextImproveShield,
+                    &PanelShieldImprove,         keys::kShieldAmelioration};
         case Improvement::Award:
-            return {&TextAwardImprovementValue, &TextAwardImprovementLevel, &TextAwardImprove,
-                    &TextImproveAward, &PanelAwardImprove, keys::kAwardAmelioration};
-        case Improvement::Headlights: break;
+            return {&TextAwardImprovementValue, &TextAwardImprovementLevel,
+                    &TextAwardImprove,          &TextImproveAward,
+                    &PanelAwardImprove,         keys::kAwardAmelioration};
+        case Improvement::Headlights:
+            break;
     }
     return {&TextHeadlightsImprovementValue, &TextHeadlightsImprovementLevel,
-            &TextHeadlightsImprove, &TextImproveHeadlights, &PanelHeadlightsImprove,
-            keys::kHeadlightsAmelioration};
+            &TextHeadlightsImprove,          &TextImproveHeadlights,
+            &PanelHeadlightsImprove,         keys::kHeadlightsAmelioration};
 }
 
 void ActualizeImprovements::OnEnable() {
@@ -85,8 +88,8 @@ void ActualizeImprovements::ActualizeImprovementsUI() {
                     award <= 9 ? "1." + std::to_string(award) : std::string("2.0"));
     garage::SetText(TextHeadlightsImprovementValue,
                     std::to_string(TankCapacity(n, level(Improvement::Headlights))));
-    for (Improvement which : {Improvement::Tank, Improvement::Shield, Improvement::Award,
-                              Improvement::Headlights}) {
+    for (Improvement which :
+         {Improvement::Tank, Improvement::Shield, Improvement::Award, Improvement::Headlights}) {
         const Parts p = PartsOf(which);
         garage::SetText(*p.level, std::to_string(level(which)) + "/10");
         if (which != Improvement::Award) garage::SetText(*p.gain, std::to_string(n));

@@ -19,8 +19,7 @@ class ActualizeImprovements : public Cloneable<ActualizeImprovements> {
     ObjectRef TextTankImprovementValue, TextTankImprovementLevel, TextTankImprove;
     ObjectRef TextShieldImprovementValue, TextShieldImprovementLevel, TextShieldImprove;
     ObjectRef TextAwardImprovementValue, TextAwardImprovementLevel, TextAwardImprove;
-    ObjectRef TextHeadlightsImprovementValue, TextHeadlightsImprovementLevel,
-        TextHeadlightsImprove;
+    ObjectRef TextHeadlightsImprovementValue, TextHeadlightsImprovementLevel, TextHeadlightsImprove;
     ObjectRef TextImproveTank, TextImproveShield, TextImproveAward, TextImproveHeadlights;
     ObjectRef PanelTankImprovement, PanelTankImprovementValue, PanelTankImprovementLevel,
         PanelTankImprove;

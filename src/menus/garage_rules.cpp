@@ -74,8 +74,8 @@ std::string FormatStamp(std::chrono::system_clock::time_point when) {
 
 int64_t LocalSeconds(std::chrono::system_clock::time_point when) {
     const std::tm tm = LocalTm(when);
-    return DaysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400 +
-           tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec;
+    return DaysFromCivil(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday) * 86400 + tm.tm_hour * 3600 +
+           tm.tm_min * 60 + tm.tm_sec;
 }
 
 std::optional<int64_t> ParseStamp(std::string_view text) {

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "keys/key_table.hpp"
 #include "menus/garage_improvements.hpp"
 #include "menus/garage_rules.hpp"
-#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {

@@ -35,9 +35,9 @@ GameObject* RewardedVideoAds::NextAdText() const {
 }
 
 void RewardedVideoAds::Start() {
-    for (ObjectRef* o : {&PanelRewardedAdSkipped, &ButtonFullScreenRewardedAdSkipped,
-                         &PanelRewardedAdFailed, &ButtonFullScreenRewardedAdFailed, &PanelNextAd,
-                         &ButtonFullScreenNextAd})
+    for (ObjectRef* o :
+         {&PanelRewardedAdSkipped, &ButtonFullScreenRewardedAdSkipped, &PanelRewardedAdFailed,
+          &ButtonFullScreenRewardedAdFailed, &PanelNextAd, &ButtonFullScreenNextAd})
         garage::Show(*o, false);
     BasicTextNextAd.clear();
     if (GameObject* text = NextAdText())
@@ -77,7 +77,8 @@ void RewardedVideoAds::HandleShowResult(AdResult result) {
             garage::Show(PanelRewardedAdSkipped, true);
             garage::Show(ButtonFullScreenRewardedAdSkipped, true);
             return;
-        case AdResult::Finished: break;
+        case AdResult::Finished:
+            break;
     }
     log().Write("The ad was successfully shown.");
     const std::string reward = store().GetString(keys::kActualReward);

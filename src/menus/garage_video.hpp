@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "menus/garage_util.hpp"
 #include "keys/key_table.hpp"
+#include "menus/garage_util.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/services/video_ads.hpp"
 #include "platform/ui/binding.hpp"

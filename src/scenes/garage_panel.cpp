@@ -7,13 +7,13 @@
 
 #include <string>
 
+#include "keys/key_table.hpp"
 #include "menus/garage.hpp"
 #include "menus/garage_colours.hpp"
 #include "menus/garage_improvements.hpp"
 #include "menus/garage_rules.hpp"
 #include "menus/garage_vehicles.hpp"
 #include "menus/garage_video.hpp"
-#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 #include "scenes/ui_kit.hpp"
 
@@ -103,11 +103,16 @@ std::pair<GameObject*, GameObject*> NoticeWithCover(UiKit& k, GameObject* parent
 
 // Swatch colours, components 0..1: the first is player 1's first colour, the fifth player 2's.
 const std::vector<Color> kSwatches = {
-    {47 / 255.0f, 149 / 255.0f, 208 / 255.0f, 1}, {0.86f, 0.2f, 0.18f, 1},
-    {0.2f, 0.7f, 0.3f, 1},                         {0.95f, 0.8f, 0.15f, 1},
-    {93 / 255.0f, 91 / 255.0f, 91 / 255.0f, 1},    {1.0f, 0.5f, 0.1f, 1},
-    {0.55f, 0.3f, 0.8f, 1},                        {0.95f, 0.45f, 0.7f, 1},
-    {0.2f, 0.85f, 0.85f, 1},                       {0.12f, 0.12f, 0.14f, 1},
+    {47 / 255.0f, 149 / 255.0f, 208 / 255.0f, 1},
+    {0.86f, 0.2f, 0.18f, 1},
+    {0.2f, 0.7f, 0.3f, 1},
+    {0.95f, 0.8f, 0.15f, 1},
+    {93 / 255.0f, 91 / 255.0f, 91 / 255.0f, 1},
+    {1.0f, 0.5f, 0.1f, 1},
+    {0.55f, 0.3f, 0.8f, 1},
+    {0.95f, 0.45f, 0.7f, 1},
+    {0.2f, 0.85f, 0.85f, 1},
+    {0.12f, 0.12f, 0.14f, 1},
 };
 
 class Builder {
@@ -138,8 +143,10 @@ class Builder {
         c_->ButtonVehiclesToChange = displays;
         for (DefinePlayer1Color* d : out_.swatches) d->ButtonVehiclesToChange = displays;
         CollectClosers(root_);
-        out_.previous_vehicle = root_->FindChild("PanelVehicles/ButtonPreviousVehicle")->GetComponent<Button>();
-        out_.next_vehicle = root_->FindChild("PanelVehicles/ButtonNextVehicle")->GetComponent<Button>();
+        out_.previous_vehicle =
+            root_->FindChild("PanelVehicles/ButtonPreviousVehicle")->GetComponent<Button>();
+        out_.next_vehicle =
+            root_->FindChild("PanelVehicles/ButtonNextVehicle")->GetComponent<Button>();
         return out_;
     }
 
@@ -172,7 +179,7 @@ class Builder {
     ActualizeImprovements* a_ = nullptr;
     ChangeVehicle* c_ = nullptr;
     GaragePanel out_;
-    std::vector<ObjectRef> tinted_;        // carousel bodies, retinted when a swatch is chosen
+    std::vector<ObjectRef> tinted_;           // carousel bodies, retinted when a swatch is chosen
     std::vector<GameObject*> video_buttons_;  // the speed-up panels' video buttons
     GameObject* colours_button_ = nullptr;
 };
@@ -196,8 +203,8 @@ void Builder::Page() {
                   {"Vehicles and improvements", "Véhicules et améliorations"},
                   {Bind(g_, "DISPLAY_PANEL_VEHICLES", &Garage::DISPLAY_PANEL_VEHICLES)});
     // Bound once the colour panel is built.
-    colours_button_ = k_.MakeButton(root_, "ButtonColors", {-330, -170}, {500, 70},
-                                    {"Colours", "Couleurs"}, {});
+    colours_button_ =
+        k_.MakeButton(root_, "ButtonColors", {-330, -170}, {500, 70}, {"Colours", "Couleurs"}, {});
     Tank(Tank::Oil, 140);
     Tank(Tank::Shield, -110);
 }
@@ -212,25 +219,28 @@ void Builder::Tank(gr::Tank tank, float y) {
     GameObject* fill = k_.Ui(root_, "Fillbar" + T, {330, y}, {460, 48});
     Image* bar = k_.AddImage(fill, "rounded", oil ? kOilColor : kShieldColor, false);
     bar->fillMethod = Image::FillMethod::Horizontal;
-    GameObject* text = &k_.Label(root_, "Text" + T + "Level", {330, y}, {300, 48}, "", 30)
-                            ->gameObject();
+    GameObject* text =
+        &k_.Label(root_, "Text" + T + "Level", {330, y}, {300, 48}, "", 30)->gameObject();
     (oil ? g_->FillbarOil : g_->FillbarShield) = fill;
     (oil ? g_->TextOilLevel : g_->TextShieldLevel) = text;
     k_.MakeButton(root_, "ButtonFill" + T, {210, y - 72}, {220, 60}, {"Wait", "Attendre"},
                   {oil ? Bind(g_, "DISPLAY_FILL_OIL", &Garage::DISPLAY_FILL_OIL)
                        : Bind(g_, "DISPLAY_FILL_SHIELD", &Garage::DISPLAY_FILL_SHIELD)});
-    k_.MakeButton(root_, "ButtonSpeed" + T, {450, y - 72}, {220, 60}, {"Fill now", "Remplir"},
-                  {oil ? Bind(g_, "DISPLAY_PANEL_SPEED_OIL", &Garage::DISPLAY_PANEL_SPEED_OIL)
-                       : Bind(g_, "DISPLAY_PANEL_SPEED_SHIELD", &Garage::DISPLAY_PANEL_SPEED_SHIELD)});
+    k_.MakeButton(
+        root_, "ButtonSpeed" + T, {450, y - 72}, {220, 60}, {"Fill now", "Remplir"},
+        {oil ? Bind(g_, "DISPLAY_PANEL_SPEED_OIL", &Garage::DISPLAY_PANEL_SPEED_OIL)
+             : Bind(g_, "DISPLAY_PANEL_SPEED_SHIELD", &Garage::DISPLAY_PANEL_SPEED_SHIELD)});
 }
 
 void Builder::TankPanels(gr::Tank tank) {
     const bool oil = tank == gr::Tank::Oil;
     const std::string T = oil ? "Oil" : "Shield";
     // Speed-up: rubies or videos.
-    Binding hide_speed = oil ? Bind(g_, "HIDE_PANEL_SPEED_OIL", &Garage::HIDE_PANEL_SPEED_OIL)
-                             : Bind(g_, "HIDE_PANEL_SPEED_SHIELD", &Garage::HIDE_PANEL_SPEED_SHIELD);
-    GameObject* speed_cover = FullScreenButton(k_, root_, "ButtonFullScreenSpeed" + T, {hide_speed});
+    Binding hide_speed =
+        oil ? Bind(g_, "HIDE_PANEL_SPEED_OIL", &Garage::HIDE_PANEL_SPEED_OIL)
+            : Bind(g_, "HIDE_PANEL_SPEED_SHIELD", &Garage::HIDE_PANEL_SPEED_SHIELD);
+    GameObject* speed_cover =
+        FullScreenButton(k_, root_, "ButtonFullScreenSpeed" + T, {hide_speed});
     GameObject* speed =
         Box(k_, root_, "PanelSpeed" + T, {700, 340},
             oil ? Words{"Fill the oil tank now", "Remplir le réservoir d'huile tout de suite"}
@@ -268,12 +278,12 @@ void Builder::TankPanels(gr::Tank tank) {
     (oil ? g_->PanelOil : g_->PanelShield) = wait;
     (oil ? g_->ButtonFullScreenOil : g_->ButtonFullScreenShield) = wait_cover;
 
-    auto [filling_cover, filling] = NoticeWithCover(
-        k_, root_, T + "Filling",
-        oil ? Words{"The oil tank is refilling: one unit a minute.",
-                    "Le réservoir d'huile se remplit : une unité par minute."}
-            : Words{"The shield is refilling: one unit a minute.",
-                    "Le bouclier se remplit : une unité par minute."});
+    auto [filling_cover, filling] =
+        NoticeWithCover(k_, root_, T + "Filling",
+                        oil ? Words{"The oil tank is refilling: one unit a minute.",
+                                    "Le réservoir d'huile se remplit : une unité par minute."}
+                            : Words{"The shield is refilling: one unit a minute.",
+                                    "Le bouclier se remplit : une unité par minute."});
     (oil ? g_->PanelOilFilling : g_->PanelShieldFilling) = filling;
     (oil ? g_->ButtonFullScreenOilFilling : g_->ButtonFullScreenShieldFilling) = filling_cover;
 }
@@ -286,8 +296,8 @@ GameObject* Builder::SubPage(const std::string& name, Words title, Event back) {
                 kPage);
     k_.AddImage(k_.Ui(page, "TitleBar", {-530, 310}, {220, 80}), "rect", kPage);
     k_.Texts(page, "Subtitle", {0, 250}, {600, 44}, title, 34, {0.85f, 0.87f, 0.92f, 1});
-    k_.MakeButton(page, "ButtonClose" + name.substr(5), {-530, 310}, {200, 64},
-                  {"Back", "Retour"}, std::move(back));
+    k_.MakeButton(page, "ButtonClose" + name.substr(5), {-530, 310}, {200, 64}, {"Back", "Retour"},
+                  std::move(back));
     page->SetActive(false);
     return page;
 }
@@ -308,7 +318,8 @@ void Builder::Vehicles() {
                                                      {"Right", 1300}};
     ObjectRef* fields[] = {&c_->Left, &c_->InvisibleLeft, &c_->Center, &c_->InvisibleRight,
                            &c_->Right};
-    for (size_t i = 0; i < 5; ++i) *fields[i] = k_.Ui(page, anchors[i].first, {anchors[i].second, y}, {1, 1});
+    for (size_t i = 0; i < 5; ++i)
+        *fields[i] = k_.Ui(page, anchors[i].first, {anchors[i].second, y}, {1, 1});
 
     GameObject* carousel = k_.Ui(page, "Carousel", {0, 0}, {1, 1});
     for (int n = 1; n <= kVehicleCount; ++n) {
@@ -326,13 +337,14 @@ void Builder::Vehicles() {
     Improvements(page);
 
     // Buying the vehicle shown.
-    GameObject* cover = FullScreenButton(k_, 
-        page, "ButtonFullScreenBuyAVehicle",
+    GameObject* cover = FullScreenButton(
+        k_, page, "ButtonFullScreenBuyAVehicle",
         {Bind(c_, "HIDE_PANEL_BUY_A_VEHICLE", &ChangeVehicle::HIDE_PANEL_BUY_A_VEHICLE)});
     GameObject* buy = Box(k_, page, "PanelBuyAVehicle", {640, 340},
                           {"Buy this vehicle for:", "Acheter ce véhicule pour :"});
     k_.AddImage(k_.Ui(buy, "Token", {-90, 20}, {40, 40}), "circle", kCoinColor, false);
-    c_->TextBuyAVehicle = &k_.Label(buy, "TextBuyAVehicle", {20, 20}, {180, 60}, "", 44)->gameObject();
+    c_->TextBuyAVehicle =
+        &k_.Label(buy, "TextBuyAVehicle", {20, 20}, {180, 60}, "", 44)->gameObject();
     k_.MakeButton(buy, "ButtonConfirmBuyAVehicle", {-140, -100}, kButton, {"Buy", "Acheter"},
                   {Bind(c_, "BUY_A_VEHICLE", &ChangeVehicle::BUY_A_VEHICLE)});
     k_.MakeButton(buy, "ButtonCancelBuyAVehicle", {140, -100}, kButton, {"Cancel", "Annuler"},
@@ -365,29 +377,53 @@ void Builder::Improvements(GameObject* page) {
         const char *display_name, *improve_name;
     };
     Row rows[] = {
-        {"Tank", {"Tank", "Réservoir"},
+        {"Tank",
+         {"Tank", "Réservoir"},
          {"Buy the next level of the tank?", "Acheter le niveau suivant du réservoir ?"},
-         &a_->TextTankImprovementValue, &a_->TextTankImprovementLevel, &a_->TextTankImprove,
-         &a_->TextImproveTank, &a_->PanelTankImprove, &ActualizeImprovements::DISPLAY_IMPROVE_TANK,
-         &ActualizeImprovements::IMPROVE_TANK, "DISPLAY_IMPROVE_TANK", "IMPROVE_TANK"},
-        {"Shield", {"Shield", "Bouclier"},
+         &a_->TextTankImprovementValue,
+         &a_->TextTankImprovementLevel,
+         &a_->TextTankImprove,
+         &a_->TextImproveTank,
+         &a_->PanelTankImprove,
+         &ActualizeImprovements::DISPLAY_IMPROVE_TANK,
+         &ActualizeImprovements::IMPROVE_TANK,
+         "DISPLAY_IMPROVE_TANK",
+         "IMPROVE_TANK"},
+        {"Shield",
+         {"Shield", "Bouclier"},
          {"Buy the next level of the shield?", "Acheter le niveau suivant du bouclier ?"},
-         &a_->TextShieldImprovementValue, &a_->TextShieldImprovementLevel, &a_->TextShieldImprove,
-         &a_->TextImproveShield, &a_->PanelShieldImprove,
-         &ActualizeImprovements::DISPLAY_IMPROVE_SHIELD, &ActualizeImprovements::IMPROVE_SHIELD,
-         "DISPLAY_IMPROVE_SHIELD", "IMPROVE_SHIELD"},
-        {"Award", {"Award", "Prime"},
+         &a_->TextShieldImprovementValue,
+         &a_->TextShieldImprovementLevel,
+         &a_->TextShieldImprove,
+         &a_->TextImproveShield,
+         &a_->PanelShieldImprove,
+         &ActualizeImprovements::DISPLAY_IMPROVE_SHIELD,
+         &ActualizeImprovements::IMPROVE_SHIELD,
+         "DISPLAY_IMPROVE_SHIELD",
+         "IMPROVE_SHIELD"},
+        {"Award",
+         {"Award", "Prime"},
          {"Buy the next level of the award?", "Acheter le niveau suivant de la prime ?"},
-         &a_->TextAwardImprovementValue, &a_->TextAwardImprovementLevel, &a_->TextAwardImprove,
-         &a_->TextImproveAward, &a_->PanelAwardImprove,
-         &ActualizeImprovements::DISPLAY_IMPROVE_AWARD, &ActualizeImprovements::IMPROVE_AWARD,
-         "DISPLAY_IMPROVE_AWARD", "IMPROVE_AWARD"},
-        {"Headlights", {"Headlights", "Phares"},
+         &a_->TextAwardImprovementValue,
+         &a_->TextAwardImprovementLevel,
+         &a_->TextAwardImprove,
+         &a_->TextImproveAward,
+         &a_->PanelAwardImprove,
+         &ActualizeImprovements::DISPLAY_IMPROVE_AWARD,
+         &ActualizeImprovements::IMPROVE_AWARD,
+         "DISPLAY_IMPROVE_AWARD",
+         "IMPROVE_AWARD"},
+        {"Headlights",
+         {"Headlights", "Phares"},
          {"Buy the next level of the headlights?", "Acheter le niveau suivant des phares ?"},
-         &a_->TextHeadlightsImprovementValue, &a_->TextHeadlightsImprovementLevel,
-         &a_->TextHeadlightsImprove, &a_->TextImproveHeadlights, &a_->PanelHeadlightsImprove,
+         &a_->TextHeadlightsImprovementValue,
+         &a_->TextHeadlightsImprovementLevel,
+         &a_->TextHeadlightsImprove,
+         &a_->TextImproveHeadlights,
+         &a_->PanelHeadlightsImprove,
          &ActualizeImprovements::DISPLAY_IMPROVE_HEADLIGHTS,
-         &ActualizeImprovements::IMPROVE_HEADLIGHTS, "DISPLAY_IMPROVE_HEADLIGHTS",
+         &ActualizeImprovements::IMPROVE_HEADLIGHTS,
+         "DISPLAY_IMPROVE_HEADLIGHTS",
          "IMPROVE_HEADLIGHTS"},
     };
     std::vector<Row*> made;
@@ -402,15 +438,15 @@ void Builder::Improvements(GameObject* page) {
         GameObject* gain = k_.Ui(box, "Gain" + R, {100, y}, {90, 50});
         k_.Label(gain, "Plus", {-30, 0}, {20, 50}, "+", 26, {0.6f, 0.9f, 0.6f, 1});
         *r.gain = &k_.Label(gain, "Text" + R + "Improve", {8, 0}, {56, 50},
-                              R == "Award" ? "0.1" : "", 26, {0.6f, 0.9f, 0.6f, 1})
+                            R == "Award" ? "0.1" : "", 26, {0.6f, 0.9f, 0.6f, 1})
                        ->gameObject();
         GameObject* button = k_.Ui(box, "ButtonImprove" + R, {220, y}, {140, 58});
         k_.AddImage(button, "button", UiStyle::kButton);
         button->AddComponent<Button>()->onClick.push_back(Bind(a_, r.display_name, r.display));
         k_.AddImage(k_.Ui(button, "Token", {-50, 0}, {28, 28}), "circle", kCoinColor, false);
-        *r.price = &k_.Label(button, "TextImprove" + R, {14, 0}, {110, 50}, "", 26,
-                               UiStyle::kButtonText)
-                        ->gameObject();
+        *r.price =
+            &k_.Label(button, "TextImprove" + R, {14, 0}, {110, 50}, "", 26, UiStyle::kButtonText)
+                 ->gameObject();
         y -= 88;
     }
 
@@ -432,14 +468,13 @@ void Builder::Improvements(GameObject* page) {
     a_->ButtonFullScreenImprovements = full;
     Event hide_all = {BindShow(full, false)};
     for (Row& r : rows) {
-        GameObject* panel = Box(k_, page, std::string("Panel") + r.name + "Improve", {640, 300},
-                                r.question);
+        GameObject* panel =
+            Box(k_, page, std::string("Panel") + r.name + "Improve", {640, 300}, r.question);
         *r.panel = panel;
         hide_all.push_back(BindShow(panel, false));
-        k_.MakeButton(panel, std::string("ButtonBuy") + r.name, {-140, -80}, kButton,
-                      {"Buy", "Acheter"},
-                      {Bind(a_, r.improve_name, r.improve), BindShow(panel, false),
-                       BindShow(full, false)});
+        k_.MakeButton(
+            panel, std::string("ButtonBuy") + r.name, {-140, -80}, kButton, {"Buy", "Acheter"},
+            {Bind(a_, r.improve_name, r.improve), BindShow(panel, false), BindShow(full, false)});
         k_.MakeButton(panel, std::string("ButtonCancel") + r.name, {140, -80}, kButton,
                       {"Cancel", "Annuler"}, {BindShow(panel, false), BindShow(full, false)});
     }
@@ -467,13 +502,13 @@ void Builder::Colours() {
 
     ObjectRef* padlocks[] = {&buy->PadlockColor6, &buy->PadlockColor7, &buy->PadlockColor8,
                              &buy->PadlockColor9, &buy->PadlockColor10};
-    void (BuyAColor::*offers[])() = {&BuyAColor::DISPLAY_BUY_COLOR_6, &BuyAColor::DISPLAY_BUY_COLOR_7,
-                                     &BuyAColor::DISPLAY_BUY_COLOR_8, &BuyAColor::DISPLAY_BUY_COLOR_9,
-                                     &BuyAColor::DISPLAY_BUY_COLOR_10};
+    void (BuyAColor::*offers[])() = {
+        &BuyAColor::DISPLAY_BUY_COLOR_6, &BuyAColor::DISPLAY_BUY_COLOR_7,
+        &BuyAColor::DISPLAY_BUY_COLOR_8, &BuyAColor::DISPLAY_BUY_COLOR_9,
+        &BuyAColor::DISPLAY_BUY_COLOR_10};
     for (int i = 0; i < kLastColor; ++i) {
         const std::string K = std::to_string(i + 1);
-        const Vec2 at{-360.0f + 180.0f * static_cast<float>(i % 5),
-                      i < 5 ? -60.0f : -200.0f};
+        const Vec2 at{-360.0f + 180.0f * static_cast<float>(i % 5), i < 5 ? -60.0f : -200.0f};
         GameObject* swatch = k_.Ui(page, "Color" + K, at, {130, 110});
         k_.AddImage(swatch, "rounded", kSwatches[static_cast<size_t>(i)]);
         auto* define = swatch->AddComponent<DefinePlayer1Color>();
@@ -483,8 +518,8 @@ void Builder::Colours() {
         if (i + 1 < kFirstBoughtColor) continue;
         GameObject* padlock = k_.Ui(swatch, "PadlockColor" + K, {0, 0}, {130, 110});
         k_.AddImage(padlock, "rounded", {0, 0, 0, 0.6f});
-        k_.AddImage(k_.Ui(padlock, "Padlock", {0, 12}, {44, 54}), "padlock",
-                    {0.9f, 0.9f, 0.92f, 1}, false);
+        k_.AddImage(k_.Ui(padlock, "Padlock", {0, 12}, {44, 54}), "padlock", {0.9f, 0.9f, 0.92f, 1},
+                    false);
         k_.Label(padlock, "Price", {0, -36}, {120, 30}, std::to_string(kColorPrice), 22);
         padlock->AddComponent<Button>()->onClick.push_back(
             Bind(buy, "DISPLAY_BUY_COLOR_" + K, offers[i + 1 - kFirstBoughtColor]));
@@ -492,9 +527,9 @@ void Builder::Colours() {
     }
 
     GameObject* cover = FullScreenButton(k_, page, "ButtonFullScreenBuyColor", {});
-    GameObject* panel = Box(k_, page, "PanelBuyColor", {640, 300},
-                            {"Buy this colour for 1000 coins?",
-                             "Acheter cette couleur pour 1000 pièces ?"});
+    GameObject* panel =
+        Box(k_, page, "PanelBuyColor", {640, 300},
+            {"Buy this colour for 1000 coins?", "Acheter cette couleur pour 1000 pièces ?"});
     const Event hide = {BindShow(panel, false), BindShow(cover, false)};
     cover->GetComponent<Button>()->onClick = hide;
     k_.MakeButton(panel, "ButtonBuyColor", {-140, -80}, kButton, {"Buy", "Acheter"},
@@ -523,15 +558,16 @@ void Builder::Videos() {
               &RewardedVideoAds::HIDE_PANEL_REWARDED_AD_SKIPPED)});
     ads->PanelRewardedAdSkipped = skipped;
     ads->ButtonFullScreenRewardedAdSkipped = skipped_cover;
-    auto [failed_cover, failed] = NoticeWithCover(
-        k_, root_, "RewardedAdFailed",
-        {"The video could not be shown.", "La vidéo n'a pas pu être montrée."},
-        {Bind(ads, "HIDE_PANEL_REWARDED_AD_FAILED",
-              &RewardedVideoAds::HIDE_PANEL_REWARDED_AD_FAILED)});
+    auto [failed_cover, failed] =
+        NoticeWithCover(k_, root_, "RewardedAdFailed",
+                        {"The video could not be shown.", "La vidéo n'a pas pu être montrée."},
+                        {Bind(ads, "HIDE_PANEL_REWARDED_AD_FAILED",
+                              &RewardedVideoAds::HIDE_PANEL_REWARDED_AD_FAILED)});
     ads->PanelRewardedAdFailed = failed;
     ads->ButtonFullScreenRewardedAdFailed = failed_cover;
 
-    const Binding hide_next = Bind(ads, "HIDE_PANEL_NEXT_AD", &RewardedVideoAds::HIDE_PANEL_NEXT_AD);
+    const Binding hide_next =
+        Bind(ads, "HIDE_PANEL_NEXT_AD", &RewardedVideoAds::HIDE_PANEL_NEXT_AD);
     GameObject* next_cover = FullScreenButton(k_, root_, "ButtonFullScreenNextAd", {hide_next});
     GameObject* next = k_.Ui(root_, "PanelNextAd", {0, 0}, {720, 340});
     k_.AddImage(next, "panel", kBox);
@@ -540,13 +576,12 @@ void Builder::Videos() {
               "La vidéo a donné -X- unités. La suivante en donne -Y-."},
              30);
     const Binding show = Bind(ads, "ShowRewardedAd", &RewardedVideoAds::ShowRewardedAd);
-    k_.MakeButton(next, "ButtonOilVideo", {-150, -90}, {280, 70},
-                  {"Next video", "Vidéo suivante"},
-                  {hide_next, Bind(g_, "FILL_OIL_WITH_VIDEOS", &Garage::FILL_OIL_WITH_VIDEOS), show});
-    k_.MakeButton(next, "ButtonShieldVideo", {-150, -90}, {280, 70},
-                  {"Next video", "Vidéo suivante"},
-                  {hide_next, Bind(g_, "FILL_SHIELD_WITH_VIDEOS", &Garage::FILL_SHIELD_WITH_VIDEOS),
-                   show});
+    k_.MakeButton(
+        next, "ButtonOilVideo", {-150, -90}, {280, 70}, {"Next video", "Vidéo suivante"},
+        {hide_next, Bind(g_, "FILL_OIL_WITH_VIDEOS", &Garage::FILL_OIL_WITH_VIDEOS), show});
+    k_.MakeButton(
+        next, "ButtonShieldVideo", {-150, -90}, {280, 70}, {"Next video", "Vidéo suivante"},
+        {hide_next, Bind(g_, "FILL_SHIELD_WITH_VIDEOS", &Garage::FILL_SHIELD_WITH_VIDEOS), show});
     k_.MakeButton(next, "ButtonCloseNextAd", {150, -90}, {220, 70}, {"Close", "Fermer"},
                   {hide_next});
     next->SetActive(false);
@@ -556,9 +591,10 @@ void Builder::Videos() {
 
 void Builder::CoinsNotice() {
     // One notice serves the vehicle, improvement and colour purchases; it lies over them all.
-    auto [cover, panel] = NoticeWithCover(
-        k_, root_, "NotEnoughCoins", {"Not enough coins.", "Pas assez de pièces."},
-        {Bind(c_, "DISPLAY_PANEL_NOT_ENOUGH_COINS", &ChangeVehicle::DISPLAY_PANEL_NOT_ENOUGH_COINS)});
+    auto [cover, panel] =
+        NoticeWithCover(k_, root_, "NotEnoughCoins", {"Not enough coins.", "Pas assez de pièces."},
+                        {Bind(c_, "DISPLAY_PANEL_NOT_ENOUGH_COINS",
+                              &ChangeVehicle::DISPLAY_PANEL_NOT_ENOUGH_COINS)});
     c_->PanelNotEnoughCoins = panel;
     c_->ButtonFullScreenNotEnoughCoins = cover;
     a_->PanelNotEnoughCoins = panel;

@@ -1,9 +1,9 @@
 #include "scenes/garage_test_scene.hpp"
 
-#include "menus/garage.hpp"
-#include "menus/garage_improvements.hpp"
 #include "keys/key_table.hpp"
 #include "menus/first_run_defaults.hpp"
+#include "menus/garage.hpp"
+#include "menus/garage_improvements.hpp"
 #include "platform/device/device.hpp"
 #include "platform/render/render_components.hpp"
 #include "scenes/garage_panel.hpp"
@@ -44,8 +44,8 @@ void BuildGarageTestScene(Scene& s) {
     GameObject* centre = k.Ui(canvas, "Menu", {kCanvasWidth / 2, kCanvasHeight / 2}, {1, 1});
     k.MakeButton(centre, "ButtonGarage", {0, 0}, {300, 80}, {"Garage", "Garage"},
                  {Bind(menu, "DISPLAY_GARAGE", &GarageTestMenu::DISPLAY_GARAGE)});
-    GaragePanel g = BuildGaragePanel(
-        s, centre, {Bind(menu, "HIDE_GARAGE", &GarageTestMenu::HIDE_GARAGE)});
+    GaragePanel g =
+        BuildGaragePanel(s, centre, {Bind(menu, "HIDE_GARAGE", &GarageTestMenu::HIDE_GARAGE)});
     g.improvements->ScriptMainMenu.push_back(
         Bind(menu, "DISPLAY_PANEL_NEW_LEVEL", &GarageTestMenu::DISPLAY_PANEL_NEW_LEVEL));
     menu->PanelGarage = g.panel;

@@ -24,8 +24,11 @@ TEST(ImprovementPrice, EveryLevelOfEveryVehicleAndItsExperience) {
         for (int level = 0; level < 10; ++level)
             EXPECT_EQ(ImprovementPrice(n, level), 200 * n * n * (level + 1)) << n << " " << level;
     // Price, experience points.
-    const int table[][4] = {{1, 0, 200, 20}, {1, 9, 2000, 200}, {2, 3, 3200, 320},
-                            {3, 6, 12600, 1260}, {4, 9, 32000, 3200}};
+    const int table[][4] = {{1, 0, 200, 20},
+                            {1, 9, 2000, 200},
+                            {2, 3, 3200, 320},
+                            {3, 6, 12600, 1260},
+                            {4, 9, 32000, 3200}};
     for (auto& row : table) {
         EXPECT_EQ(ImprovementPrice(row[0], row[1]), row[2]);
         EXPECT_EQ(ImprovementPrice(row[0], row[1]) / 10, row[3]);
@@ -198,8 +201,8 @@ TEST_F(GarageTest, ASwatchGivesItsColourToPlayer1AndTheOldOneToPlayer2) {
     EXPECT_FLOAT_EQ(store().GetFloat("ColorPlayer2B"), 208);
     EXPECT_FLOAT_EQ(mine->GetComponent<Image>()->color.r, red.r);
     // The vehicle pictures take it too.
-    EXPECT_FLOAT_EQ(
-        Find(kGarage + "GarageVehicle/Vehicle1/Body")->GetComponent<Image>()->color.r, red.r);
+    EXPECT_FLOAT_EQ(Find(kGarage + "GarageVehicle/Vehicle1/Body")->GetComponent<Image>()->color.r,
+                    red.r);
 
     Tap("Color2");  // the same again: player 2 keeps the old colour
     EXPECT_FLOAT_EQ(store().GetFloat("ColorPlayer2R"), 47);

@@ -1,9 +1,9 @@
 // The tanks: creation at the first opening, capacities, the refill by waiting (in the menu, and
 // across a restart with the clock moved either way), the ruby refill and the refill stamps.
 
-#include "garage_fixture.hpp"
 #include <unistd.h>
 
+#include "garage_fixture.hpp"
 #include "menus/garage.hpp"
 #include "menus/garage_rules.hpp"
 
@@ -49,8 +49,8 @@ TEST(TankCapacity, EveryImprovementLevelOfEveryVehicle) {
     for (int n = 1; n <= 5; ++n)
         for (int level = 0; level <= 10; ++level)
             EXPECT_EQ(TankCapacity(n, level), n * (level + 5) + 5) << n << " " << level;
-    const int table[][3] = {{1, 0, 10}, {1, 10, 20}, {2, 0, 15}, {2, 10, 35},
-                            {3, 0, 20}, {3, 10, 50}, {4, 0, 25}, {4, 10, 65}, {5, 10, 80}};
+    const int table[][3] = {{1, 0, 10},  {1, 10, 20}, {2, 0, 15},  {2, 10, 35}, {3, 0, 20},
+                            {3, 10, 50}, {4, 0, 25},  {4, 10, 65}, {5, 10, 80}};
     for (auto& row : table) EXPECT_EQ(TankCapacity(row[0], row[1]), row[2]);
 }
 
@@ -103,8 +103,8 @@ TEST_F(GarageTest, RefillByWaitingCreditsOneUnitAWholeMinute) {
 }
 
 TEST_F(GarageTest, RefillByWaitingGoesOnAcrossARestartAndIgnoresAClockSetBack) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("gr_garage_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("gr_garage_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "store.db").string();
     Start(file);
@@ -162,9 +162,9 @@ TEST(RefillStamp, ReadsBackAndCountsWholeMinutes) {
         const char* later;
         int64_t minutes;
     } cases[] = {
-        {"03/10/2026 12:00:59", 0},   {"03/10/2026 12:01:00", 1},
+        {"03/10/2026 12:00:59", 0},          {"03/10/2026 12:01:00", 1},
         {"03/11/2026 14:03:59", 1563},  // 1 day, 2 hours, 3 minutes and 59 seconds
-        {"03/10/2026 11:59:01", 0},   {"03/10/2026 11:58:59", -1},
+        {"03/10/2026 11:59:01", 0},          {"03/10/2026 11:58:59", -1},
         {"03/01/2027 12:00:00", 356 * 1440},
     };
     for (const Case& c : cases) {
