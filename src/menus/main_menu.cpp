@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "keys/key_table.hpp"
+#include "menus/garage.hpp"
 #include "menus/links.hpp"
 #include "menus/small_ui.hpp"
 #include "platform/device/device.hpp"
@@ -228,6 +229,8 @@ void MainMenu::OpenOver(const Ref<GameObject>& panel) {
     }
     DISPLAY_PANEL_NEW_LEVEL();
 }
+
+void MainMenu::Update() { RefillTanksByWaiting(device()); }
 
 void MainMenu::DISPLAY_GARAGE() { OpenOver(PanelGarage); }
 void MainMenu::DISPLAY_PROFILE() { OpenOver(PanelProfile); }

@@ -76,6 +76,8 @@ class MainMenu : public Cloneable<MainMenu> {
 
   protected:
     void Start() override;
+    // The refill by waiting of the selected vehicle's tanks, each frame of the menu scene.
+    void Update() override;
 
   private:
     Routine DISPLAY_TUTORIAL();

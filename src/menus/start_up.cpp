@@ -1,7 +1,6 @@
 #include "menus/start_up.hpp"
 
 #include "keys/key_table.hpp"
-#include "keys/key_table.hpp"
 #include "platform/device/device.hpp"
 
 namespace gr {
@@ -12,8 +11,6 @@ struct StartUpDone {
     explicit StartUpDone(Device&) {}
     bool done = false;
 };
-
-int TankCapacity(int n, int level) { return level * n + (n * 10) / 2 + 5; }
 
 }  // namespace
 
@@ -35,22 +32,9 @@ void StoreNoticeText::Start() {
     store().ClearNotice();
 }
 
-void FirstTanks::Awake() { CreateMissingTanks(store(), log()); }
-
 void ProfileTexts::Refresh() {
     for (size_t i = 0; i < Keys.size() && i < Texts.size(); ++i)
         if (Text* t = Texts[i].Get()) t->text = std::to_string(store().GetInt(Keys[i]));
-}
-
-void CreateMissingTanks(ValueStore& s, DebugLog& log) {
-    const int n = SelectedVehicle(s, log);
-    if (n == 0) return;
-    const std::string oil = TankLevelKey(Tank::Oil, n);
-    const std::string shield = TankLevelKey(Tank::Shield, n);
-    if (!s.HasKey(oil))
-        s.SetInt(oil, TankCapacity(n, s.GetInt(VehicleKey(n, keys::kTankAmelioration))));
-    if (!s.HasKey(shield))
-        s.SetInt(shield, TankCapacity(n, s.GetInt(VehicleKey(n, keys::kShieldAmelioration))));
 }
 
 }  // namespace gr

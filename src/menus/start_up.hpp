@@ -36,15 +36,6 @@ class StoreNoticeText : public Cloneable<StoreNoticeText> {
     void Start() override;
 };
 
-// At the menu's load: CreateMissingTanks, in place of the garage until it is part of the menu.
-class FirstTanks : public Cloneable<FirstTanks> {
-  public:
-    std::string_view TypeName() const override { return "FirstTanks"; }
-
-  protected:
-    void Awake() override;
-};
-
 // The profile's numbers: each text of `Texts` shows the stored int of the same place in `Keys`,
 // from the moment the profile opens (a reward granted while it is open shows at once).
 class ProfileTexts : public Cloneable<ProfileTexts> {
@@ -64,9 +55,5 @@ class ProfileTexts : public Cloneable<ProfileTexts> {
   private:
     void Refresh();
 };
-
-// The selected vehicle's absent tank levels, created full (as the garage does when it first
-// opens). Until the garage is part of the menu, the menu does this when it loads.
-void CreateMissingTanks(ValueStore& store, DebugLog& log);
 
 }  // namespace gr

@@ -4,9 +4,11 @@
 
 #include "scenes/main_menu_scene.hpp"
 
-#include "menus/feedback_popup.hpp"
 #include "keys/key_table.hpp"
+#include "menus/feedback_popup.hpp"
 #include "menus/first_run_defaults.hpp"
+#include "menus/garage_colours.hpp"
+#include "menus/garage_improvements.hpp"
 #include "menus/level_button.hpp"
 #include "menus/main_menu.hpp"
 #include "menus/options.hpp"
@@ -17,6 +19,7 @@
 #include "platform/scene/animator.hpp"
 #include "platform/ui/carousel.hpp"
 #include "platform/ui/key_shortcut.hpp"
+#include "scenes/garage_panel.hpp"
 #include "scenes/shared_pages.hpp"
 
 namespace gr {
@@ -35,6 +38,7 @@ constexpr Color kBronze{0.8f, 0.5f, 0.2f, 1}, kSilver{0.78f, 0.8f, 0.84f, 1},
 enum Order : int {
     kPanelsOrder = 0,
     kTitleOrder = 10,
+    kGarageOrder = 15,
     kRefusalOrder = 20,
     kRewardOrder = 30,
     kOfferOrder = 40,
@@ -86,9 +90,6 @@ class MenuBuild {
         scripts_ = s_.CreateObject("Scripts");
         scripts_->AddComponent<FirstRunDefaults>();
         scripts_->AddComponent<GameStartUp>();
-        // The garage creates the selected vehicle's missing tanks when it is first enabled;
-        // until the garage panel is part of this menu, the menu does it when it loads.
-        scripts_->AddComponent<FirstTanks>();
         languages_ = scripts_->AddComponent<Languages>();
         options_ = scripts_->AddComponent<OptionsMainMenu>();
         options_->ScriptLanguages = languages_;
@@ -110,16 +111,17 @@ class MenuBuild {
         // The main panel: the player's level and the way into every part of the game.
         GameObject* main = kit_.Ui(canvas, "PanelMenu", {640, 300}, {520, 440});
         menu_->PanelMenu = main;
-        kit_.MakeButton(main, "ButtonPlay", {0, 160}, kWide, {"Play", "Jouer"}, {MM(DISPLAY_PLAY)});
-        kit_.MakeButton(main, "ButtonOptions", {0, 75}, kWide, {"Options", "Options"},
+        kit_.MakeButton(main, "ButtonPlay", {0, 190}, kWide, {"Play", "Jouer"}, {MM(DISPLAY_PLAY)});
+        kit_.MakeButton(main, "ButtonGarage", {0, 110}, kWide, {"Garage", "Garage"},
+                        {MM(DISPLAY_GARAGE)});
+        kit_.MakeButton(main, "ButtonOptions", {0, 30}, kWide, {"Options", "Options"},
                         {MM(DISPLAY_OPTIONS)});
-        kit_.MakeButton(main, "ButtonProfile", {0, -10}, kWide, {"Profile", "Profil"},
+        kit_.MakeButton(main, "ButtonProfile", {0, -50}, kWide, {"Profile", "Profil"},
                         {MM(DISPLAY_PROFILE)});
-        kit_.MakeButton(main, "ButtonCredits", {0, -95}, kWide, {"Credits", "Crédits"},
+        kit_.MakeButton(main, "ButtonCredits", {0, -130}, kWide, {"Credits", "Crédits"},
                         {MM(DISPLAY_CREDITS)});
-        kit_.MakeButton(main, "ButtonFeedback", {0, -180}, kWide,
+        kit_.MakeButton(main, "ButtonFeedback", {0, -210}, kWide,
                         {"Give feedback", "Donner mon avis"}, {MM(SHOW_STOMT_WIDGET)});
-        // The garage panel adds its button here (DISPLAY_GARAGE) when it joins the menu.
 
         GameObject* badge = kit_.Ui(canvas, "PlayerLevel", {150, 672}, {250, 70});
         kit_.AddImage(badge, "rounded", UiStyle::kPanel, false);
@@ -192,13 +194,42 @@ class MenuBuild {
         back_levels->SetActive(false);
         menu_->ButtonBackLevels = back_levels;
 
-        // The garage: its panel (PanelGarage), its button on the main panel and the vehicles
-        // button of the mode panels (ButtonVehicles) are built here once the garage joins the
-        // menu; until then DISPLAY_GARAGE shows nothing and only runs the level-up check.
+        Garage(canvas);
 
         // Shown once when the saved progress could not be read.
         notice_->Label = kit_.Label(canvas, "StoreNotice", {640, 110}, {1200, 60}, "", 22,
                                     {1.0f, 0.8f, 0.5f, 1});
+    }
+
+    // The garage over the other panels, and the vehicles button of the mode panels: the
+    // selected vehicle in player 1's colour, which opens the garage.
+    void Garage(GameObject* canvas) {
+        GameObject* vehicles = kit_.Ui(canvas, "ButtonVehicles", {1120, 70}, {280, 110});
+        kit_.AddImage(vehicles, "button", UiStyle::kPanel);
+        vehicles->AddComponent<Button>()->onClick.push_back(MM(DISPLAY_GARAGE));
+        GameObject* display = BuildVehicleDisplay(kit_, vehicles, "VehicleDisplay", {-48, 0},
+                                                  {170, 85});
+        kit_.Texts(vehicles, "Label", {88, 0}, {100, 40}, {"Garage", "Garage"}, 24);
+        vehicles->SetActive(false);
+        menu_->ButtonVehicles = vehicles;
+
+        // Over the title; the reward of a level-up comes over it.
+        GameObject* garage_canvas = kit_.Canvas("GarageCanvas", kGarageOrder, nullptr);
+        GameObject* centre = kit_.Ui(garage_canvas, "Garage", kCentre, {1, 1});
+        GaragePanel garage = BuildGaragePanel(s_, centre, {MM(HIDE_GARAGE)});
+        garage.improvements->ScriptMainMenu.push_back(MM(DISPLAY_PANEL_NEW_LEVEL));
+        AddVehicleDisplay(garage, display);
+        // Escape closes what is on top in the garage; the arrows step the carousel.
+        for (Button* b : garage.closers) escape_->targets.emplace_back(b);
+        arrows_->left.emplace_back(garage.previous_vehicle);
+        arrows_->right.emplace_back(garage.next_vehicle);
+        for (DefinePlayer1Color* swatch : garage.swatches) {
+            swatch->MenuButtons = display;
+            swatch->NumberOfVehicles = kVehicleCount;
+        }
+        // Shown while the scene loads, so that the selected vehicle's tanks exist from the
+        // first start; the menu hides it at start.
+        menu_->PanelGarage = garage.panel;
     }
 
     void Levels(GameObject* canvas) {

@@ -99,10 +99,15 @@ TEST_F(MenuTest, BackFromTheTutorialAskingForTheGarageRunsTheLevelUpCheck) {
     device.store().SetInt("NeedToLoadGarage", 1);
     LoadMenu();
     EXPECT_EQ(device.store().GetInt("NeedToLoadGarage"), 0);
-    // No garage panel in this menu yet: the level panel stays and the reward comes over it.
-    EXPECT_TRUE(Shown("PanelLevels"));
+    // The garage opens over the level panel, and the reward over the garage; closing the
+    // garage reopens the level panel.
+    EXPECT_TRUE(Shown("PanelGarage"));
+    EXPECT_FALSE(Shown("PanelLevels"));
     EXPECT_TRUE(Shown("PanelNewLevel"));
     EXPECT_EQ(Menu().ActualMenu, "Racing");
+    Menu().HIDE_GARAGE();
+    EXPECT_FALSE(Shown("PanelGarage"));
+    EXPECT_TRUE(Shown("PanelLevels"));
 }
 
 TEST_F(MenuTest, BackFromOtherModes) {
