@@ -139,10 +139,9 @@ class MenuBuild {
         menu_->PanelPlay = play;
         kit_.MakeButton(play, "ButtonSolo", {0, 30}, kWide, {"Solo race", "Course solo"},
                         {MM(DISPLAY_SOLO)});
-        // Turned on with the duels: the multiplayer panel holds the local and online duels.
+        // The multiplayer panel holds the local duel (and the online lobby once it is built).
         kit_.MakeButton(play, "ButtonMultiplayer", {0, -60}, kWide, {"Multiplayer", "Multijoueur"},
-                        {MM(DISPLAY_MULTIPLAYER)})
-            ->SetActive(false);
+                        {MM(DISPLAY_MULTIPLAYER)});
 
         GameObject* solo = Page("PanelSolo", {"Solo race", "Course solo"}, {620, 360});
         menu_->PanelSolo = solo;
@@ -153,18 +152,14 @@ class MenuBuild {
 
         GameObject* multi = Page("PanelMultiplayer", {"Multiplayer", "Multijoueur"}, {620, 360});
         menu_->PanelMultiplayer = multi;
-        // Turned on with the local duel.
         kit_.MakeButton(multi, "ButtonLocal", {0, 45}, kWide, {"Local duel", "Duel local"},
-                        {MM(DISPLAY_LOCAL)})
-            ->SetActive(false);
+                        {MM(DISPLAY_LOCAL)});
         // The online lobby (sign-in, search, achievements, leaderboard) joins this panel.
 
         GameObject* local = Page("PanelLocal", {"Local duel", "Duel local"}, {620, 330});
         menu_->PanelLocal = local;
-        // Turned on with the local duel.
         kit_.MakeButton(local, "ButtonLevelsLocal", {0, 30}, kWide,
-                        {"Choose a track", "Choisir un circuit"}, {MM(DISPLAY_LEVELS_LOCALDUAL)})
-            ->SetActive(false);
+                        {"Choose a track", "Choisir un circuit"}, {MM(DISPLAY_LEVELS_LOCALDUAL)});
 
         Levels(canvas);
 
