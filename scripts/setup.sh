@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core libpng-dev
   libsqlite3-dev nlohmann-json3-dev
+  libenet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   clang-19 libclang-rt-19-dev
