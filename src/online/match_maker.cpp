@@ -137,6 +137,7 @@ void MatchMaker::OnInternetMatchCreate(bool success, const std::string&, const M
     log().Write("Create match succeeded");
     PlayerNumber = 1;
     NetworkManager& m = manager();
+    m.playerNumber = PlayerNumber;
     m.match = info;
     m.StartHost();
 }
@@ -149,6 +150,7 @@ void MatchMaker::OnJoinInternetMatch(bool success, const std::string&, const Mat
     log().Write("Able to join a match");
     PlayerNumber = 2;
     NetworkManager& m = manager();
+    m.playerNumber = PlayerNumber;
     m.match = info;
     m.StartClient(info);
 }

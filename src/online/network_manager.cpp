@@ -67,6 +67,7 @@ bool NetworkManager::StartClient(const MatchInfo& info) {
 }
 
 void NetworkManager::Stop() {
+    ++session_;
     host_.Stop();
     client_.Stop();
     poll_.Stop();
@@ -100,8 +101,9 @@ void NetworkManager::Poll() {
     if (host_.listening()) host_.Poll(events);
     else if (client_.active()) client_.Poll(events);
     const bool asHost = host_.listening();
+    const uint64_t session = session_;
     for (const RelayEvent& e : events) {
-        if (!host_.listening() && !client_.active()) break;  // stopped by an earlier event
+        if (session_ != session) break;  // stopped by an earlier event
         if (asHost) OnHostEvent(e);
         else OnClientEvent(e);
     }
@@ -275,6 +277,7 @@ void NetworkManager::SetUpScene() {
         mm->MatchName = matchName;
         mm->NetworkAddress = relay.address;
         mm->NetworkPort = relay.port;
+        mm->PlayerNumber = playerNumber;
     }
     if (host_.listening()) SpawnPlayer(kHostPlayerId, true, false);
     else SendToHost({.type = PacketType::Ready});

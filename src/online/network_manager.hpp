@@ -49,6 +49,7 @@ class NetworkManager {
     MatchDirectory* directory() const;
     std::vector<MatchSummary> matches;
     std::optional<MatchInfo> match;
+    int playerNumber = 0;  // 1 on the device that created the match, 2 on the one that joined
 
     // Listens on `relay` and loads the online scene; false (with a log line) when it cannot.
     bool StartHost();
@@ -99,6 +100,7 @@ class NetworkManager {
     RelayClient client_;
     ServicePhasePoll poll_;
     std::map<uint32_t, Spawned> players_;
+    uint64_t session_ = 0;  // counts the stops, so that a poll knows it was stopped
     bool sceneSetUp_ = false;
     bool hostNamedScene_ = false;  // client: the host has said which scene to load
     bool clientReady_ = false;    // host: its client has loaded the scene
