@@ -57,8 +57,10 @@ MatchDirectory::ListDone MatchMaker::KeepList() {
     NetworkManager* m = &manager();
     DebugLog* l = &log();
     return [m, l](bool success, const std::string& info, const std::vector<MatchSummary>& list) {
-        if (success) m->matches = list;
-        else l->Write("match-maker: listing matches failed: " + info);
+        if (success)
+            m->matches = list;
+        else
+            l->Write("match-maker: listing matches failed: " + info);
     };
 }
 

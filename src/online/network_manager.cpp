@@ -14,12 +14,18 @@ constexpr uint8_t kChannel = 0;
 
 const char* TypeName(PacketType t) {
     switch (t) {
-        case PacketType::LoadScene: return "load-scene";
-        case PacketType::Ready: return "ready";
-        case PacketType::Spawn: return "spawn";
-        case PacketType::Update: return "update";
-        case PacketType::Command: return "command";
-        case PacketType::Despawn: return "despawn";
+        case PacketType::LoadScene:
+            return "load-scene";
+        case PacketType::Ready:
+            return "ready";
+        case PacketType::Spawn:
+            return "spawn";
+        case PacketType::Update:
+            return "update";
+        case PacketType::Command:
+            return "command";
+        case PacketType::Despawn:
+            return "despawn";
     }
     return "?";
 }
@@ -98,14 +104,18 @@ uint8_t NetworkManager::lastChangeBits(uint32_t netId) const {
 
 void NetworkManager::Poll() {
     std::vector<RelayEvent> events;
-    if (host_.listening()) host_.Poll(events);
-    else if (client_.active()) client_.Poll(events);
+    if (host_.listening())
+        host_.Poll(events);
+    else if (client_.active())
+        client_.Poll(events);
     const bool asHost = host_.listening();
     const uint64_t session = session_;
     for (const RelayEvent& e : events) {
         if (session_ != session) break;  // stopped by an earlier event
-        if (asHost) OnHostEvent(e);
-        else OnClientEvent(e);
+        if (asHost)
+            OnHostEvent(e);
+        else
+            OnClientEvent(e);
     }
     if (!host_.listening() && !client_.active()) {
         poll_.Stop();
@@ -143,8 +153,10 @@ void NetworkManager::OnHostEvent(const RelayEvent& e) {
             break;
         case RelayEvent::Kind::Received: {
             std::string error;
-            if (auto p = DecodePacket(e.data, &error)) OnHostPacket(*p);
-            else Log("malformed packet from the client dropped: " + error);
+            if (auto p = DecodePacket(e.data, &error))
+                OnHostPacket(*p);
+            else
+                Log("malformed packet from the client dropped: " + error);
             break;
         }
     }
@@ -193,8 +205,10 @@ void NetworkManager::OnClientEvent(const RelayEvent& e) {
             break;
         case RelayEvent::Kind::Received: {
             std::string error;
-            if (auto p = DecodePacket(e.data, &error)) OnClientPacket(*p);
-            else Log("malformed packet from the host dropped: " + error);
+            if (auto p = DecodePacket(e.data, &error))
+                OnClientPacket(*p);
+            else
+                Log("malformed packet from the host dropped: " + error);
             break;
         }
     }
@@ -279,8 +293,10 @@ void NetworkManager::SetUpScene() {
         mm->NetworkPort = relay.port;
         mm->PlayerNumber = playerNumber;
     }
-    if (host_.listening()) SpawnPlayer(kHostPlayerId, true, false);
-    else SendToHost({.type = PacketType::Ready});
+    if (host_.listening())
+        SpawnPlayer(kHostPlayerId, true, false);
+    else
+        SendToHost({.type = PacketType::Ready});
 }
 
 NetworkedPlayer* NetworkManager::SpawnPlayer(uint32_t netId, bool local, bool ownedByClient) {
@@ -302,8 +318,11 @@ void NetworkManager::SpawnClientPlayer() {
         if (!p) continue;
         // Only the fields that have been set travel: an unset player number (0) is no number.
         s.sent = p->Replicated();
-        SendToClient({.type = PacketType::Spawn, .netId = id, .own = s.ownedByClient,
-                      .mask = ChangedFields(PlayerFields{}, s.sent), .fields = s.sent});
+        SendToClient({.type = PacketType::Spawn,
+                      .netId = id,
+                      .own = s.ownedByClient,
+                      .mask = ChangedFields(PlayerFields{}, s.sent),
+                      .fields = s.sent});
     }
 }
 
@@ -329,8 +348,8 @@ void NetworkManager::SendToHost(const ReplicationPacket& p) {
 }
 
 void NetworkManager::SendCommand(uint32_t netId, const PlayerFields& values) {
-    SendToHost({.type = PacketType::Command, .netId = netId, .mask = kAllPlayerFields,
-                .fields = values});
+    SendToHost(
+        {.type = PacketType::Command, .netId = netId, .mask = kAllPlayerFields, .fields = values});
 }
 
 }  // namespace gr

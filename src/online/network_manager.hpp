@@ -103,8 +103,8 @@ class NetworkManager {
     uint64_t session_ = 0;  // counts the stops, so that a poll knows it was stopped
     bool sceneSetUp_ = false;
     bool hostNamedScene_ = false;  // client: the host has said which scene to load
-    bool clientReady_ = false;    // host: its client has loaded the scene
-    bool clientSpawned_ = false;  // host: its client has been sent the players
+    bool clientReady_ = false;     // host: its client has loaded the scene
+    bool clientSpawned_ = false;   // host: its client has been sent the players
 };
 
 }  // namespace gr

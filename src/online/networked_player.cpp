@@ -21,7 +21,8 @@ void NetworkedPlayer::SetReplicated(const PlayerFields& f) {
 }
 
 void NetworkedPlayer::Start() {
-    if (GameObject* o = scene().Find("NetworkManager")) ScriptMatchMaker = o->GetComponent<MatchMaker>();
+    if (GameObject* o = scene().Find("NetworkManager"))
+        ScriptMatchMaker = o->GetComponent<MatchMaker>();
     if (!local_) return;
     PlayerNumber = static_cast<int>(net_id_);
     PlayerColorR = store().GetFloat(keys::kColorPlayer1R);
@@ -34,8 +35,10 @@ void NetworkedPlayer::Start() {
 void NetworkedPlayer::CmdActualizeSyncVar(int playerNumber, float r, float g, float b) {
     const PlayerFields values{playerNumber, r, g, b};
     NetworkManager& m = device().Resident<NetworkManager>();
-    if (m.isClient()) m.SendCommand(net_id_, values);
-    else if (m.isHost()) RunActualizeSyncVar(values);
+    if (m.isClient())
+        m.SendCommand(net_id_, values);
+    else if (m.isHost())
+        RunActualizeSyncVar(values);
 }
 
 void NetworkedPlayer::RunActualizeSyncVar(const PlayerFields& values) {

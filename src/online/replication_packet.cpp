@@ -145,8 +145,7 @@ std::optional<ReplicationPacket> DecodePacket(std::span<const uint8_t> bytes, st
                 p.own = flags == 1;
             }
             complete = complete && r.U8(&p.mask);
-            if (complete && (p.mask & ~kAllPlayerFields))
-                return Fail(error, "unknown change bits");
+            if (complete && (p.mask & ~kAllPlayerFields)) return Fail(error, "unknown change bits");
             if (complete && p.mask == 0 && p.type == PacketType::Update)
                 return Fail(error, "an update that changes nothing");
             complete = complete && ReadFields(r, p.mask, &p.fields);
@@ -186,7 +185,8 @@ std::optional<PlayerFields> CheckReceived(const PlayerFields& current, const Pla
     PlayerFields out = current;
     if (mask & kBitPlayerNumber) {
         if (in.playerNumber < 1 || in.playerNumber > 2) {
-            if (error) *error = "player number " + std::to_string(in.playerNumber) + " outside 1..2";
+            if (error)
+                *error = "player number " + std::to_string(in.playerNumber) + " outside 1..2";
             return std::nullopt;
         }
         out.playerNumber = in.playerNumber;

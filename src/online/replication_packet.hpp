@@ -44,11 +44,11 @@ enum class PacketType : char {
 
 struct ReplicationPacket {
     PacketType type = PacketType::Ready;
-    uint32_t netId = 0;    // S, U, C, D: the player object (never 0)
-    bool own = false;      // S: the receiving client's own player
-    uint8_t mask = 0;      // S, U: which fields follow (C carries all four)
-    PlayerFields fields;   // S, U, C
-    std::string scene;     // L
+    uint32_t netId = 0;   // S, U, C, D: the player object (never 0)
+    bool own = false;     // S: the receiving client's own player
+    uint8_t mask = 0;     // S, U: which fields follow (C carries all four)
+    PlayerFields fields;  // S, U, C
+    std::string scene;    // L
 };
 
 std::vector<uint8_t> EncodePacket(const ReplicationPacket& packet);

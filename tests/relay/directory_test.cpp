@@ -24,11 +24,16 @@ class DirectoryTest : public ::testing::Test {
     template <class Call>
     Answer Ask(Device& d, Call call) {
         std::optional<Answer> got;
-        call([&](bool ok, const std::string& info) { got = Answer{ok, info}; },
-             [&](bool ok, const std::string& info, const MatchInfo& m) { got = Answer{ok, info, m}; },
-             [&](bool ok, const std::string& info, const std::vector<MatchSummary>& l) {
-                 got = Answer{ok, info, {}, l};
-             });
+        call(
+            [&](bool ok, const std::string& info) {
+                got = Answer{ok, info};
+            },
+            [&](bool ok, const std::string& info, const MatchInfo& m) {
+                got = Answer{ok, info, m};
+            },
+            [&](bool ok, const std::string& info, const std::vector<MatchSummary>& l) {
+                got = Answer{ok, info, {}, l};
+            });
         EXPECT_FALSE(got) << "answered inside the call";
         d.Step();
         EXPECT_TRUE(got) << "not answered in the next service phase";
@@ -78,7 +83,8 @@ TEST_F(DirectoryTest, ListsAdvertisedPublicMatchesOfANameOldestFirstByPage) {
     q.page = 0;
     q.pageSize = 10;
     q.includePrivate = true;
-    EXPECT_EQ(List(two, *joiner, q).list.size(), 4u) << "the private one too, never the unadvertised";
+    EXPECT_EQ(List(two, *joiner, q).list.size(), 4u)
+        << "the private one too, never the unadvertised";
 }
 
 TEST_F(DirectoryTest, AMatchHoldsTwoPlayersAndTellsWhereItsHostIs) {
@@ -117,13 +123,21 @@ TEST_F(DirectoryTest, RefusesWhatNoDeviceMayDo) {
          "wrong password"},
         {"join its own match", [&] { return Join(one, *host, open); }, "already in this match"},
         {"drop another device's node",
-         [&] { return Ask(two, [&](auto done, auto, auto) { joiner->DropConnection(open, 1, 0, done); }); },
+         [&] {
+             return Ask(two,
+                        [&](auto done, auto, auto) { joiner->DropConnection(open, 1, 0, done); });
+         },
          "a device drops only its own node"},
         {"drop a match it is not in",
-         [&] { return Ask(two, [&](auto done, auto, auto) { joiner->DropConnection(open, 0, 0, done); }); },
+         [&] {
+             return Ask(two,
+                        [&](auto done, auto, auto) { joiner->DropConnection(open, 0, 0, done); });
+         },
          "not in this match"},
         {"destroy another's match",
-         [&] { return Ask(two, [&](auto done, auto, auto) { joiner->DestroyMatch(open, 0, done); }); },
+         [&] {
+             return Ask(two, [&](auto done, auto, auto) { joiner->DestroyMatch(open, 0, done); });
+         },
          "only the match's host may destroy it"},
         {"destroy an unknown match",
          [&] { return Ask(one, [&](auto done, auto, auto) { host->DestroyMatch(77, 0, done); }); },

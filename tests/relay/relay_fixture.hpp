@@ -22,8 +22,7 @@ namespace gr::testing {
 
 struct RelayDevice {
     RelayDevice(LocalMatchDirectory& directory, uint64_t seed, float r, float g, float b)
-        : device(std::make_unique<Device>(DeviceOptions{.seed = seed})),
-          port(FindFreeRelayPort()) {
+        : device(std::make_unique<Device>(DeviceOptions{.seed = seed})), port(FindFreeRelayPort()) {
         device->store().SetFloat(keys::kColorPlayer1R, r);
         device->store().SetFloat(keys::kColorPlayer1G, g);
         device->store().SetFloat(keys::kColorPlayer1B, b);

@@ -20,7 +20,10 @@ TEST(ReplicationPacket, EveryTypeRoundTripsWithOnlyTheFieldsOfItsBits) {
     const ReplicationPacket packets[] = {
         {.type = PacketType::LoadScene, .scene = "Track3"},
         {.type = PacketType::Ready},
-        {.type = PacketType::Spawn, .netId = 2, .own = true, .mask = kAllPlayerFields,
+        {.type = PacketType::Spawn,
+         .netId = 2,
+         .own = true,
+         .mask = kAllPlayerFields,
          .fields = {2, 1.5f, 2, 3}},
         {.type = PacketType::Update, .netId = 1, .mask = kBitColorG, .fields = {0, 0, 77, 0}},
         {.type = PacketType::Command, .netId = 2, .mask = kAllPlayerFields, .fields = {2, 4, 5, 6}},
@@ -115,13 +118,19 @@ TEST_F(HostRefusals, OnlyTheClientsOwnPlayerWithCheckedValuesChanges) {
         Bytes bytes;
         const char* line;
     } refused[] = {
-        {"number 3", Command(2, 3, 1, 1, 1), "relay: command refused: player number 3 outside 1..2"},
-        {"number 0", Command(2, 0, 1, 1, 1), "relay: command refused: player number 0 outside 1..2"},
-        {"NaN colour", Command(2, 2, 1, nan, 1), "relay: command refused: a colour that is not a number"},
+        {"number 3", Command(2, 3, 1, 1, 1),
+         "relay: command refused: player number 3 outside 1..2"},
+        {"number 0", Command(2, 0, 1, 1, 1),
+         "relay: command refused: player number 0 outside 1..2"},
+        {"NaN colour", Command(2, 2, 1, nan, 1),
+         "relay: command refused: a colour that is not a number"},
         {"the host's player", Command(1, 1, 1, 1, 1),
          "relay: command for object 1, not the client's, refused"},
-        {"an unknown object", Command(9, 2, 1, 1, 1), "relay: command for unknown object 9 refused"},
-        {"garbage", {7, 7, 7}, "relay: malformed packet from the client dropped: version 7 is not spoken here"},
+        {"an unknown object", Command(9, 2, 1, 1, 1),
+         "relay: command for unknown object 9 refused"},
+        {"garbage",
+         {7, 7, 7},
+         "relay: malformed packet from the client dropped: version 7 is not spoken here"},
         {"a host's packet", EncodePacket({.type = PacketType::Despawn, .netId = 1}),
          "relay: a despawn packet from the client dropped"},
     };
@@ -185,7 +194,9 @@ TEST_F(RelayTest, TheClientChecksWhatTheHostSends) {
     EXPECT_EQ(b.player(1), nullptr);
     send({.type = PacketType::Spawn, .netId = 1, .mask = kAllPlayerFields, .fields = {1, 9, 9, 9}});
     ASSERT_TRUE(b.player(1));
-    send({.type = PacketType::Update, .netId = 1, .mask = kBitColorR,
+    send({.type = PacketType::Update,
+          .netId = 1,
+          .mask = kBitColorR,
           .fields = {0, std::numeric_limits<float>::quiet_NaN()}});
     EXPECT_TRUE(b.Logged("relay: update of object 1 refused: a colour that is not a number"));
     EXPECT_EQ(b.player(1)->PlayerColorR, 9);

@@ -74,10 +74,14 @@ int main(int argc, char** argv) {
         const std::string a = argv[arg];
         if (arg + 1 >= argc) return Usage();
         const char* v = argv[++arg];
-        if (a == "--port") port = std::strtol(v, nullptr, 10);
-        else if (a == "--color" && ParseColour(v, colour)) continue;
-        else if (a == "--seconds") seconds = std::strtod(v, nullptr);
-        else return Usage();
+        if (a == "--port")
+            port = std::strtol(v, nullptr, 10);
+        else if (a == "--color" && ParseColour(v, colour))
+            continue;
+        else if (a == "--seconds")
+            seconds = std::strtod(v, nullptr);
+        else
+            return Usage();
     }
     if (port < 0 || port > 65535) return Usage();
     if (role == "host" && port == 0) port = FindFreeRelayPort(address);

@@ -33,7 +33,8 @@ bool RelayClient::Connect(const std::string& address, uint16_t port, std::string
         return false;
     }
     if (port == 0 || !relay_detail::ParseAddress(address, port, &to)) {
-        if (error) *error = "\"" + address + ":" + std::to_string(port) + "\" is not a numeric host";
+        if (error)
+            *error = "\"" + address + ":" + std::to_string(port) + "\" is not a numeric host";
         return false;
     }
     impl_->host = enet_host_create(nullptr, 1, kRelayChannels, 0, 0);
@@ -72,14 +73,15 @@ void RelayClient::Poll(std::vector<RelayEvent>& out) {
                 out.push_back({RelayEvent::Kind::Connected, 0, {}});
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                out.push_back({RelayEvent::Kind::Received, e.channelID,
+                out.push_back({RelayEvent::Kind::Received,
+                               e.channelID,
                                {e.packet->data, e.packet->data + e.packet->dataLength}});
                 enet_packet_destroy(e.packet);
                 break;
             case ENET_EVENT_TYPE_DISCONNECT: {
                 const bool refused = !impl_->connected || e.data == relay_detail::kRefusedFull;
-                out.push_back({refused ? RelayEvent::Kind::Refused : RelayEvent::Kind::Disconnected,
-                               0, {}});
+                out.push_back(
+                    {refused ? RelayEvent::Kind::Refused : RelayEvent::Kind::Disconnected, 0, {}});
                 closed = true;
                 break;
             }

@@ -67,7 +67,8 @@ void RelayHost::Poll(std::vector<RelayEvent>& out) {
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
                 if (e.peer == impl_->client)
-                    out.push_back({RelayEvent::Kind::Received, e.channelID,
+                    out.push_back({RelayEvent::Kind::Received,
+                                   e.channelID,
                                    {e.packet->data, e.packet->data + e.packet->dataLength}});
                 enet_packet_destroy(e.packet);
                 break;

@@ -44,8 +44,8 @@ namespace {
 // One device's view of the directory.
 class LocalMatchClient final : public MatchDirectory {
   public:
-    LocalMatchClient(Device& device, std::weak_ptr<LocalMatchDirectory::State> state,
-                     uint64_t node, std::string address)
+    LocalMatchClient(Device& device, std::weak_ptr<LocalMatchDirectory::State> state, uint64_t node,
+                     std::string address)
         : device_(device), state_(std::move(state)), node_(node), address_(std::move(address)) {}
 
     void ListMatches(const MatchListQuery& query, ListDone done) override {
@@ -53,8 +53,8 @@ class LocalMatchClient final : public MatchDirectory {
         std::string error;
         auto state = Begin(MatchRequestKind::List, &error);
         if (state && (query.page < 0 || query.pageSize < 1 || query.pageSize > kMaxPageSize))
-            error = "page " + std::to_string(query.page) + " of " +
-                    std::to_string(query.pageSize) + " cannot be listed";
+            error = "page " + std::to_string(query.page) + " of " + std::to_string(query.pageSize) +
+                    " cannot be listed";
         if (error.empty()) {
             std::vector<MatchSummary> all;
             for (const auto& [id, m] : state->matches) {
@@ -63,8 +63,10 @@ class LocalMatchClient final : public MatchDirectory {
                 if (!query.nameFilter.empty() && m.summary.name != query.nameFilter) continue;
                 all.push_back(m.summary);
             }
-            const size_t from = static_cast<size_t>(query.page) * static_cast<size_t>(query.pageSize);
-            for (size_t i = from; i < all.size() && found.size() < static_cast<size_t>(query.pageSize); ++i)
+            const size_t from =
+                static_cast<size_t>(query.page) * static_cast<size_t>(query.pageSize);
+            for (size_t i = from;
+                 i < all.size() && found.size() < static_cast<size_t>(query.pageSize); ++i)
                 found.push_back(all[i]);
         }
         Answer([done, ok = error.empty(), error, found] {
@@ -77,7 +79,8 @@ class LocalMatchClient final : public MatchDirectory {
         std::string error;
         auto state = Begin(MatchRequestKind::Create, &error);
         if (state && request.name.empty()) error = "a match needs a name";
-        if (state && error.empty() && request.hostPort == 0) error = "a match needs its host's port";
+        if (state && error.empty() && request.hostPort == 0)
+            error = "a match needs its host's port";
         if (error.empty()) {
             Match m;
             m.summary.networkId = state->nextNetworkId++;
@@ -104,12 +107,17 @@ class LocalMatchClient final : public MatchDirectory {
         Match* m = nullptr;
         if (state) {
             auto it = state->matches.find(request.networkId);
-            if (it == state->matches.end()) error = "no such match";
-            else m = &it->second;
+            if (it == state->matches.end())
+                error = "no such match";
+            else
+                m = &it->second;
         }
-        if (m && m->members.count(node_)) error = "already in this match";
-        else if (m && m->members.size() >= m->summary.maxSize) error = "the match is full";
-        else if (m && request.password != m->password) error = "wrong password";
+        if (m && m->members.count(node_))
+            error = "already in this match";
+        else if (m && m->members.size() >= m->summary.maxSize)
+            error = "the match is full";
+        else if (m && request.password != m->password)
+            error = "wrong password";
         if (error.empty()) {
             m->members.insert(node_);
             m->summary.currentSize = static_cast<unsigned>(m->members.size());
@@ -123,8 +131,10 @@ class LocalMatchClient final : public MatchDirectory {
         auto state = Begin(MatchRequestKind::Drop, &error);
         Match* m = Find(state.get(), networkId, &error);
         // Node 0 is this device's own node; no device drops another.
-        if (m && nodeId != 0 && nodeId != node_) error = "a device drops only its own node";
-        else if (m && !m->members.count(node_)) error = "not in this match";
+        if (m && nodeId != 0 && nodeId != node_)
+            error = "a device drops only its own node";
+        else if (m && !m->members.count(node_))
+            error = "not in this match";
         if (error.empty()) {
             m->members.erase(node_);
             m->summary.currentSize = static_cast<unsigned>(m->members.size());
@@ -145,8 +155,10 @@ class LocalMatchClient final : public MatchDirectory {
     // The directory's state for a request, or null with `error` set.
     std::shared_ptr<LocalMatchDirectory::State> Begin(MatchRequestKind kind, std::string* error) {
         auto state = state_.lock();
-        if (!state) *error = "the match directory is gone";
-        else if (state->TakeFailure(kind)) *error = "the match directory failed (injected)";
+        if (!state)
+            *error = "the match directory is gone";
+        else if (state->TakeFailure(kind))
+            *error = "the match directory failed (injected)";
         return *error == "" ? state : nullptr;
     }
     static Match* Find(LocalMatchDirectory::State* state, uint64_t networkId, std::string* error) {
