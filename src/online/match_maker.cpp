@@ -137,11 +137,7 @@ void MatchMaker::OnInternetMatchCreate(bool success, const std::string&, const M
         return;
     }
     log().Write("Create match succeeded");
-    PlayerNumber = 1;
-    NetworkManager& m = manager();
-    m.playerNumber = PlayerNumber;
-    m.match = info;
-    m.StartHost();
+    Entered(1, info).StartHost();
 }
 
 void MatchMaker::OnJoinInternetMatch(bool success, const std::string&, const MatchInfo& info) {
@@ -150,11 +146,15 @@ void MatchMaker::OnJoinInternetMatch(bool success, const std::string&, const Mat
         return;
     }
     log().Write("Able to join a match");
-    PlayerNumber = 2;
+    Entered(2, info).StartClient(info);
+}
+
+NetworkManager& MatchMaker::Entered(int playerNumber, const MatchInfo& info) {
+    PlayerNumber = playerNumber;
     NetworkManager& m = manager();
-    m.playerNumber = PlayerNumber;
+    m.playerNumber = playerNumber;
     m.match = info;
-    m.StartClient(info);
+    return m;
 }
 
 Routine MatchMaker::TimeOut() {

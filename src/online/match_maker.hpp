@@ -65,6 +65,8 @@ class MatchMaker : public Cloneable<MatchMaker> {
     // The answer handlers the relay match service falls back on.
     MatchDirectory::ListDone KeepList();
     void DestroyMatch();
+    // This device is in `info`'s match as player `playerNumber`.
+    NetworkManager& Entered(int playerNumber, const MatchInfo& info);
     // Set on the copy that the network manager puts into the match's scene: the match-maker's
     // start has run already.
     bool carried_ = false;

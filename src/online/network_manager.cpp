@@ -80,10 +80,22 @@ void NetworkManager::Stop() {
     Forget();
 }
 
+void NetworkManager::Despawn(uint32_t netId) {
+    auto it = players_.find(netId);
+    if (it == players_.end()) return;
+    if (NetworkedPlayer* p = it->second.player.Get()) p->scene().Destroy(&p->gameObject());
+    players_.erase(it);
+}
+
+std::optional<ReplicationPacket> NetworkManager::Decoded(const RelayEvent& e, const char* from) {
+    std::string error;
+    auto p = DecodePacket(e.data, &error);
+    if (!p) Log(std::string("malformed packet from the ") + from + " dropped: " + error);
+    return p;
+}
+
 void NetworkManager::Forget() {
-    for (auto& [id, s] : players_)
-        if (NetworkedPlayer* p = s.player.Get()) p->scene().Destroy(&p->gameObject());
-    players_.clear();
+    while (!players_.empty()) Despawn(players_.begin()->first);
     sceneSetUp_ = clientReady_ = clientSpawned_ = hostNamedScene_ = false;
 }
 
@@ -138,27 +150,16 @@ void NetworkManager::OnHostEvent(const RelayEvent& e) {
             Log("a client connected");
             SendToClient({.type = PacketType::LoadScene, .scene = onlineScene});
             break;
-        case RelayEvent::Kind::Disconnected: {
+        case RelayEvent::Kind::Disconnected:
             Log("the client went away");
-            auto it = players_.find(kClientPlayerId);
-            if (it != players_.end()) {
-                if (NetworkedPlayer* p = it->second.player.Get())
-                    p->scene().Destroy(&p->gameObject());
-                players_.erase(it);
-            }
+            Despawn(kClientPlayerId);
             clientReady_ = clientSpawned_ = false;
             break;
-        }
         case RelayEvent::Kind::Refused:
             break;
-        case RelayEvent::Kind::Received: {
-            std::string error;
-            if (auto p = DecodePacket(e.data, &error))
-                OnHostPacket(*p);
-            else
-                Log("malformed packet from the client dropped: " + error);
+        case RelayEvent::Kind::Received:
+            if (auto p = Decoded(e, "client")) OnHostPacket(*p);
             break;
-        }
     }
 }
 
@@ -203,14 +204,9 @@ void NetworkManager::OnClientEvent(const RelayEvent& e) {
             Log("the host refused the connection or could not be reached");
             Stop();
             break;
-        case RelayEvent::Kind::Received: {
-            std::string error;
-            if (auto p = DecodePacket(e.data, &error))
-                OnClientPacket(*p);
-            else
-                Log("malformed packet from the host dropped: " + error);
+        case RelayEvent::Kind::Received:
+            if (auto p = Decoded(e, "host")) OnClientPacket(*p);
             break;
-        }
     }
 }
 
@@ -263,14 +259,9 @@ void NetworkManager::OnClientPacket(const ReplicationPacket& p) {
             it->second.lastMask = p.mask;
             return;
         }
-        case PacketType::Despawn: {
-            auto it = players_.find(p.netId);
-            if (it == players_.end()) return;
-            if (NetworkedPlayer* player = it->second.player.Get())
-                player->scene().Destroy(&player->gameObject());
-            players_.erase(it);
+        case PacketType::Despawn:
+            Despawn(p.netId);
             return;
-        }
         case PacketType::Ready:
         case PacketType::Command:
             Log(std::string("a ") + TypeName(p.type) + " packet from the host dropped");

@@ -92,6 +92,9 @@ class NetworkManager {
     void SendChanges();
     void SendToClient(const ReplicationPacket& p);
     void SendToHost(const ReplicationPacket& p);
+    void Despawn(uint32_t netId);
+    // The packet of a received event, or nothing (with a log line) when it is malformed.
+    std::optional<ReplicationPacket> Decoded(const RelayEvent& e, const char* from);
     void Forget();
     void Log(const std::string& line);
 

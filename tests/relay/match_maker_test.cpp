@@ -32,11 +32,7 @@ TEST_F(RelayTest, AnEmptyListCreatesDefaultAndHostsItInATrackScene) {
 
 TEST_F(RelayTest, ANonEmptyListJoinsTheLastMatchAndBothSeeBothPlayers) {
     // An older match with nobody behind it comes first in the list; the host's comes last.
-    auto stale = directory.Connect(*a.device);
-    MatchCreateRequest old;
-    old.name = "Default";
-    old.hostPort = FindFreeRelayPort();
-    stale->CreateMatch(old, nullptr);
+    CreateUnhostedMatch();
     HostAndJoin();
     EXPECT_TRUE(b.Logged("A list of matches was returned"));
     EXPECT_TRUE(b.Logged("Able to join a match"));
@@ -67,11 +63,7 @@ TEST_F(RelayTest, ANonEmptyListJoinsTheLastMatchAndBothSeeBothPlayers) {
 
 TEST_F(RelayTest, AJoinerStillInTheMenuAfterFivePlusOneSecondsHostsDefault) {
     // A match whose host never listens: the joiner stays in the menu, connecting.
-    auto ghost = directory.Connect(*a.device);
-    MatchCreateRequest dead;
-    dead.name = "Default";
-    dead.hostPort = FindFreeRelayPort();
-    ghost->CreateMatch(dead, nullptr);
+    CreateUnhostedMatch();
     StepAll();
     b.maker().FindInternetMatch("Default");
     StepSeconds(5.9);

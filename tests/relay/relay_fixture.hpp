@@ -77,7 +77,17 @@ class RelayTest : public ::testing::Test {
         }));
     }
 
+    // A "Default" match in the directory whose host never listens.
+    void CreateUnhostedMatch() {
+        ghost_ = directory.Connect(*a.device);
+        MatchCreateRequest r;
+        r.name = "Default";
+        r.hostPort = FindFreeRelayPort();
+        ghost_->CreateMatch(r, nullptr);
+    }
+
     LocalMatchDirectory directory;
+    std::unique_ptr<MatchDirectory> ghost_;
     RelayDevice a{directory, 1, 200, 40, 10};
     RelayDevice b{directory, 2, 10, 220, 30};
 };

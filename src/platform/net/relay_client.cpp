@@ -93,15 +93,8 @@ void RelayClient::Poll(std::vector<RelayEvent>& out) {
 }
 
 bool RelayClient::Send(uint8_t channel, std::span<const uint8_t> data) {
-    if (!impl_->connected || channel >= kRelayChannels) return false;
-    ENetPacket* packet = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (!packet) return false;
-    if (enet_peer_send(impl_->peer, channel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return false;
-    }
-    enet_host_flush(impl_->host);
-    return true;
+    if (!impl_->connected) return false;
+    return relay_detail::SendReliable(impl_->host, impl_->peer, channel, data.data(), data.size());
 }
 
 }  // namespace gr

@@ -3,6 +3,7 @@
 
 #include <enet/enet.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ void Drain(ENetHost* host, On&& on) {
     ENetEvent event;
     while (host && enet_host_service(host, &event, 0) > 0) on(event);
 }
+
+// Queues `data` reliably to `peer` and sends it at once; false when it cannot be.
+bool SendReliable(ENetHost* host, ENetPeer* peer, uint8_t channel, const uint8_t* data,
+                  size_t size);
 
 // What a host's refusal carries as its disconnect data.
 inline constexpr uint32_t kRefusedFull = 0x46554c4c;  // "FULL"

@@ -85,15 +85,9 @@ void RelayHost::Poll(std::vector<RelayEvent>& out) {
 }
 
 bool RelayHost::Send(uint8_t channel, std::span<const uint8_t> data) {
-    if (!impl_->client || channel >= kRelayChannels) return false;
-    ENetPacket* packet = enet_packet_create(data.data(), data.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (!packet) return false;
-    if (enet_peer_send(impl_->client, channel, packet) != 0) {
-        enet_packet_destroy(packet);
-        return false;
-    }
-    enet_host_flush(impl_->host);
-    return true;
+    if (!impl_->client) return false;
+    return relay_detail::SendReliable(impl_->host, impl_->client, channel, data.data(),
+                                      data.size());
 }
 
 uint16_t FindFreeRelayPort(const std::string& address) {
