@@ -27,7 +27,9 @@ class RelayClient {
     bool connected() const;  // the host accepted it
 
     // Appends what happened since the last poll: Connected, then packets, then Disconnected;
-    // or Refused when the host turned it away or never answered.
+    // or Refused when the host never answered or turned it away (a full host accepts the
+    // connection before it refuses it, so Refused may follow Connected). After Disconnected or
+    // Refused the client is closed.
     void Poll(std::vector<RelayEvent>& out);
     // To the host, reliably; false while not connected.
     bool Send(uint8_t channel, std::span<const uint8_t> data);
