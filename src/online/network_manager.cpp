@@ -133,6 +133,13 @@ void NetworkManager::Poll() {
         poll_.Stop();
         return;
     }
+    // A device that has left the match's scene (its match-maker there is gone) has left the
+    // match: its players went with the scene.
+    if (sceneSetUp_ && !sceneFace_) {
+        Log("the match's scene was left; leaving the relay match");
+        Stop();
+        return;
+    }
     // A client sets the scene up only once the host has named it.
     const bool sceneKnown = host_.listening() || hostNamedScene_;
     if (sceneKnown && !sceneSetUp_ && !device_.loadPending() && !onlineScene.empty() &&
@@ -276,14 +283,16 @@ void NetworkManager::SetUpScene() {
     // The match-maker comes along into the match's scene, as the players find it there.
     GameObject* face = scene->Find("NetworkManager");
     if (!face) face = scene->CreateObject("NetworkManager");
-    if (!face->GetComponent<MatchMaker>()) {
-        auto* mm = face->AddComponent<MatchMaker>();
+    MatchMaker* mm = face->GetComponent<MatchMaker>();
+    if (!mm) {
+        mm = face->AddComponent<MatchMaker>();
         mm->carried_ = true;
         mm->MatchName = matchName;
         mm->NetworkAddress = relay.address;
         mm->NetworkPort = relay.port;
         mm->PlayerNumber = playerNumber;
     }
+    sceneFace_ = mm;
     if (host_.listening())
         SpawnPlayer(kHostPlayerId, true, false);
     else

@@ -103,7 +103,8 @@ class NetworkManager {
     RelayClient client_;
     ServicePhasePoll poll_;
     std::map<uint32_t, Spawned> players_;
-    uint64_t session_ = 0;  // counts the stops, so that a poll knows it was stopped
+    Ref<MatchMaker> sceneFace_;  // the match-maker of the match's scene, once it is set up
+    uint64_t session_ = 0;       // counts the stops, so that a poll knows it was stopped
     bool sceneSetUp_ = false;
     bool hostNamedScene_ = false;  // client: the host has said which scene to load
     bool clientReady_ = false;     // host: its client has loaded the scene

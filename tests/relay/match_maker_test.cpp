@@ -113,6 +113,15 @@ TEST_F(RelayTest, DroppingTheConnectionLeavesTheMatchTheLoneHostDestroysIt) {
     EXPECT_FALSE(a.manager().isHost());
 }
 
+TEST_F(RelayTest, LeavingTheMatchsSceneLeavesTheRelayMatch) {
+    HostAndJoin();
+    b.device->LoadScene("MainMenu");
+    ASSERT_TRUE(StepUntil([&] { return a.Logged("relay: the client went away"); }));
+    EXPECT_TRUE(b.Logged("relay: the match's scene was left; leaving the relay match"));
+    EXPECT_FALSE(b.manager().isClient());
+    EXPECT_EQ(a.manager().numPlayers(), 1);
+}
+
 TEST_F(RelayTest, FailedAnswersWriteTheirErrorLine) {
     struct Case {
         MatchRequestKind failing;
