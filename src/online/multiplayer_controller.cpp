@@ -48,8 +48,9 @@ MultiplayerController::MultiplayerController(Device& device)
       _updateMessageLength(msg::kUpdateMessageLength),
       device_(device) {
     _updateMessage.reserve(static_cast<size_t>(_updateMessageLength));
-    // Moves, ready, chat and rematch keys of an earlier run would act in the next match.
-    ClearMailboxKeys(device_.store());
+    // The mailbox of an earlier run is cleared at the game's start-up (GameStartUp) and at each
+    // search start, not here: the controller is first made whenever something first needs it,
+    // and an opponent's initialization or first move may already wait in the inbox by then.
 }
 
 MultiplayerController& MultiplayerController::Instance(Device& device) {

@@ -32,8 +32,7 @@ void ResetMatchKeys(ValueStore& store);
 class MultiplayerController final : public RoomListener {
   public:
     explicit MultiplayerController(Device& device);
-    // The device's controller, created on first use (which also clears the mailbox of an
-    // earlier run).
+    // The device's controller, created on first use.
     static MultiplayerController& Instance(Device& device);
 
     // Message constants and the one send buffer, reused for every message.

@@ -233,7 +233,11 @@ TEST_F(OnlineTest, TheMatchLoadsTheGamesOwnTrackScenes) {
     ASSERT_EQ(b->device.activeSceneName(), scene);
     EXPECT_EQ(a->mc().TrackPoolSize(), 24);
     EXPECT_TRUE(a->scene().FindComponent<GameplayOnlineDual>());
-    EXPECT_EQ(a->store().GetString(keys::kReceiveInitialization), "47,149,208,3");
+    // The race scene applied b's initialization ("47,149,208,3") and took the key.
+    EXPECT_FALSE(a->store().HasKey(keys::kReceiveInitialization));
+    const Color opponent = a->scene().FindComponent<Gameplay>()->ColorPlayer2;
+    EXPECT_NEAR(opponent.r, 47.0f / 255, 1e-5);
+    EXPECT_NEAR(opponent.b, 208.0f / 255, 1e-5);
     // A healthy room: the pump runs in the race scene and the watchdog stays quiet.
     Seconds(2);
     EXPECT_FALSE(a->store().HasKey(keys::kLocalPlayerLeftTheMatch));

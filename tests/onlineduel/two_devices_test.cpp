@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "online/achievement_reporters.hpp"
 #include "online_fixture.hpp"
 
 namespace gr::testing {
@@ -16,6 +17,9 @@ struct Side {
     ValueStore& S() { return device.store(); }
     Gameplay& G() {
         return *device.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<Gameplay>();
+    }
+    UpdateGPGAchievements& Reporter() {
+        return *device.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<UpdateGPGAchievements>();
     }
     GameplayOnlineDual& Online() {
         return *device.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<GameplayOnlineDual>();
@@ -77,6 +81,7 @@ class TwoDevices : public ::testing::TestWithParam<bool> {
             st.SetString("Pseudo", creator ? "Ana" : "Ben");
             st.SetString("OpponentPseudo", creator ? "Ben" : "Ana");
             ASSERT_FALSE(s->driver.Load("Track1"));
+            StandInForTheController(s->device);
         }
     }
     // One frame of both devices, the relay before or after them.
@@ -170,10 +175,12 @@ TEST_P(TwoDevices, AWholeDuelEndsWithTheSameResultSeenFromEachSide) {
         EXPECT_EQ(Result(b->Online().PanelLose), a_wins);
         EXPECT_EQ(Result(b->Online().PanelWin), !a_wins);
     }
-    // Each device saved the rewards it showed.
+    // Each device saved the rewards it showed, and its race achievement reporter took the
+    // finish (setting the key back to 0).
     for (Side* s : {a.get(), b.get()}) {
         EXPECT_GT(s->G().XP, 0);
-        EXPECT_EQ(s->S().GetInt("FinishTheGamePlayed"), 1);
+        EXPECT_EQ(s->Reporter().GPGAchievementsUpdated, 1);
+        EXPECT_EQ(s->S().GetInt("FinishTheGamePlayed"), 0);
     }
     // Nothing was posted back: every outbox is empty once the relay has run.
     Frame();
@@ -188,8 +195,10 @@ TEST_P(TwoDevices, ACarThatLeavesTheTrackGoesBackOnBothDevicesAndLoses) {
     EXPECT_GT(a->G().NumberOfMoves2, a->G().NumberOfMoves1);
     EXPECT_TRUE(Result(a->Online().PanelWin));
     EXPECT_TRUE(Result(b->Online().PanelLose));
-    EXPECT_EQ(a->S().GetInt("PlayerWonTheGame"), 1);
-    EXPECT_EQ(b->S().GetInt("PlayerWonTheGame"), 0);
+    // Only the winner's reporter took an online win ("PlayerWonTheGame", set back to 0).
+    EXPECT_EQ(a->Reporter().GPGLeaderboardsUpdated, 1);
+    EXPECT_EQ(b->Reporter().GPGLeaderboardsUpdated, 0);
+    EXPECT_EQ(a->S().GetInt("PlayerWonTheGame"), 0);
     // The winner earns more: three levels against one.
     EXPECT_GT(a->G().XP, b->G().XP);
 }
