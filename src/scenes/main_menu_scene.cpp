@@ -20,6 +20,7 @@
 #include "platform/ui/carousel.hpp"
 #include "platform/ui/key_shortcut.hpp"
 #include "scenes/garage_panel.hpp"
+#include "scenes/lobby_panel.hpp"
 #include "scenes/shared_pages.hpp"
 
 namespace gr {
@@ -42,6 +43,7 @@ enum Order : int {
     kRefusalOrder = 20,
     kRewardOrder = 30,
     kOfferOrder = 40,
+    kOnlineOrder = 45,
     kFeedbackOrder = 50,
     kLoadingOrder = 100,
 };
@@ -139,7 +141,7 @@ class MenuBuild {
         menu_->PanelPlay = play;
         kit_.MakeButton(play, "ButtonSolo", {0, 30}, kWide, {"Solo race", "Course solo"},
                         {MM(DISPLAY_SOLO)});
-        // The multiplayer panel holds the local duel (and the online lobby once it is built).
+        // The multiplayer panel holds the local duel and the online lobby.
         kit_.MakeButton(play, "ButtonMultiplayer", {0, -60}, kWide, {"Multiplayer", "Multijoueur"},
                         {MM(DISPLAY_MULTIPLAYER)});
 
@@ -150,11 +152,13 @@ class MenuBuild {
         kit_.MakeButton(solo, "ButtonTutorial", {0, -45}, kWide, {"Tutorial", "Tutoriel"},
                         {MM(PLAY_TUTORIAL)});
 
-        GameObject* multi = Page("PanelMultiplayer", {"Multiplayer", "Multijoueur"}, {620, 360});
+        GameObject* multi = Page("PanelMultiplayer", {"Multiplayer", "Multijoueur"}, {700, 560});
         menu_->PanelMultiplayer = multi;
-        kit_.MakeButton(multi, "ButtonLocal", {0, 45}, kWide, {"Local duel", "Duel local"},
+        kit_.MakeButton(multi, "ButtonLocal", {0, 165}, kWide, {"Local duel", "Duel local"},
                         {MM(DISPLAY_LOCAL)});
-        // The online lobby (sign-in, search, achievements, leaderboard) joins this panel.
+        // The online lobby: sign-in, the search, achievements and the leaderboard, with the
+        // lobby dialog and the version gate's notices on their own canvas over the panels.
+        BuildLobbyPanel(kit_, *multi, *scripts_, *kit_.Canvas("Canvas", kOnlineOrder, nullptr));
 
         GameObject* local = Page("PanelLocal", {"Local duel", "Duel local"}, {620, 330});
         menu_->PanelLocal = local;

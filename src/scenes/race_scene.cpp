@@ -10,6 +10,8 @@
 #include "core/markers.hpp"
 #include "keys/key_table.hpp"
 #include "core/track_trigger.hpp"
+#include "online/achievement_reporters.hpp"
+#include "online/match_timers.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/device/device.hpp"
 #include "platform/physics/physics.hpp"
@@ -215,6 +217,10 @@ void Build::Scripts() {
     local_ = scripts_->AddComponent<GameplayLocalDual>();
     online_ = scripts_->AddComponent<GameplayOnlineDual>();
     escape_ = scripts_->AddComponent<EscapeShortcut>();
+    // The online match's timers and pump, and the race achievement reporter.
+    scripts_->AddComponent<TimerBeforeCancelling>();
+    scripts_->AddComponent<OnlineMessagesSender>();
+    scripts_->AddComponent<UpdateGPGAchievements>();
     for (RaceMode* m : std::initializer_list<RaceMode*>{racing_, tutorial_, local_, online_})
         m->ScriptGameplay = g_;
     g_->ScriptGameplayRacing = racing_;

@@ -2,6 +2,7 @@
 // move rule, taps refused out of turn, and the ten-move rule once player 1 has finished.
 
 #include "duel_fixture.hpp"
+#include "online/achievement_reporters.hpp"
 
 namespace gr::testing {
 namespace {
@@ -110,7 +111,10 @@ TEST_F(DuelTurns, TenMovesBehindEndsTheDuelOnceTheNoticeIsClosed) {
     EXPECT_EQ(G().FinishTheGamePlayed, 1);
     EXPECT_TRUE(Shown(G().PanelVictory1));
     EXPECT_EQ(LogCount("Le joueur 1 gagne !"), 1);
-    EXPECT_EQ(device.store().GetInt("FinishTheGamePlayed"), 1);
+    // The end of race stored the finish; the race achievement reporter took it in the same
+    // tap's frames and set the key back to 0.
+    EXPECT_EQ(device.store().GetInt("FinishTheGamePlayed"), 0);
+    EXPECT_EQ(G().gameObject().GetComponent<UpdateGPGAchievements>()->GPGAchievementsUpdated, 1);
 }
 
 TEST_F(DuelTurns, NoTenMoveRuleWhenPlayerTwoFinishedFirst) {

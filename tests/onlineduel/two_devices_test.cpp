@@ -4,23 +4,10 @@
 
 #include <memory>
 
-#include "online_fixture.hpp"
+#include "two_sides.hpp"
 
 namespace gr::testing {
 namespace {
-
-struct Side {
-    Device device;
-    Driver driver{device};
-    explicit Side(DeviceOptions o) : device(o) { RegisterGameScenes(device); }
-    ValueStore& S() { return device.store(); }
-    Gameplay& G() {
-        return *device.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<Gameplay>();
-    }
-    GameplayOnlineDual& Online() {
-        return *device.activeScene()->FindPath("TrackTemplate/Scripts")->GetComponent<GameplayOnlineDual>();
-    }
-};
 
 // The room's hops: outbox key of the sender, inbox key of the receiver.
 void Carry(Side& from, Side& to, bool& lost_chat) {
@@ -77,6 +64,7 @@ class TwoDevices : public ::testing::TestWithParam<bool> {
             st.SetString("Pseudo", creator ? "Ana" : "Ben");
             st.SetString("OpponentPseudo", creator ? "Ben" : "Ana");
             ASSERT_FALSE(s->driver.Load("Track1"));
+            StandInForTheController(s->device);
         }
     }
     // One frame of both devices, the relay before or after them.
@@ -91,59 +79,13 @@ class TwoDevices : public ::testing::TestWithParam<bool> {
         Carry(*a, *b, lost_chat);
         Carry(*b, *a, lost_chat);
     }
-    static bool Moving(Side& s) {
-        return s.Online().RunningRoutineCount("PLAY_1") + s.Online().RunningRoutineCount("PLAY_2") > 0;
-    }
     // Plays until both devices have ended the race; car `slow` first leaves the track `detours`
     // times where an exit is offered.
     void PlayWhole(int slow = 0, int detours = 0) {
-        const TrackData t = ReadTrack(1);
         ASSERT_FALSE(a->driver.Tap("ButtonFullScreen"));
         for (int f = 0; f < 3; ++f) Frame();
         ASSERT_TRUE(b->Online().isGameStarted) << "the ready never started the other device";
-        for (int f = 0; f < 60 * 60 * 10; ++f) {
-            if (a->G().FinishTheGamePlayed == 1 && b->G().FinishTheGamePlayed == 1) return;
-            for (int n = 1; n <= 2; ++n) {
-                Side& s = n == 1 ? *a : *b;
-                Gameplay& g = s.G();
-                if (g.Turn != n || Moving(s) || g.FinishTheGamePlayed == 1) continue;
-                const int finish = n == 1 ? g.Player1Finish : g.Player2Finish;
-                if (finish == 1) continue;
-                const int round = n == 1 ? g.Round1 : g.Round2;
-                if (g.CandidateButton(n, 1) == nullptr) continue;
-                const bool out = (n == 1 ? g.Player1Out : g.Player2Out) == 1;
-                if (out) {
-                    if (n == 1) s.Online().BackToPosition1(round - 2);
-                    else s.Online().BackToPosition2(round - 2);
-                    continue;
-                }
-                const std::vector<Vec2>& line = CarLine(1, n);
-                int pick = 0;
-                for (int k = 1; k <= 9 && !pick; ++k) {
-                    GameObject* c = g.CandidateButton(n, k);
-                    if (!c->activeInHierarchy()) continue;
-                    const Vec2 at = n == 1 ? g.Player1Pos[static_cast<size_t>(round - 1)]->position().xy()
-                                           : g.Player2Pos[static_cast<size_t>(round - 1)]->position().xy();
-                    if (n == slow && detours > 0 && ContactsOfMove(t, at, c->position().xy()).out) {
-                        pick = k;
-                        --detours;
-                    }
-                }
-                for (int k = 1; k <= 9 && !pick; ++k) {
-                    GameObject* c = g.CandidateButton(n, k);
-                    const Vec2 p = c->position().xy();
-                    const Vec2 to = line[std::min(static_cast<size_t>(round), line.size() - 1)];
-                    if (c->activeInHierarchy() && std::abs(p.x - to.x) < 1e-3f &&
-                        std::abs(p.y - to.y) < 1e-3f)
-                        pick = k;
-                }
-                if (!pick) continue;
-                if (n == 1) s.Online().PLAY_1_(pick);
-                else s.Online().PLAY_2_(pick);
-            }
-            Frame();
-        }
-        FAIL() << "the duel never ended on both devices";
+        ASSERT_TRUE(PlayToTheEnd(*a, *b, 1, [this] { Frame(); }, slow, detours));
     }
     // Both devices simulated the same race.
     void ExpectSameRace() {
@@ -170,10 +112,12 @@ TEST_P(TwoDevices, AWholeDuelEndsWithTheSameResultSeenFromEachSide) {
         EXPECT_EQ(Result(b->Online().PanelLose), a_wins);
         EXPECT_EQ(Result(b->Online().PanelWin), !a_wins);
     }
-    // Each device saved the rewards it showed.
+    // Each device saved the rewards it showed, and its race achievement reporter took the
+    // finish (setting the key back to 0).
     for (Side* s : {a.get(), b.get()}) {
         EXPECT_GT(s->G().XP, 0);
-        EXPECT_EQ(s->S().GetInt("FinishTheGamePlayed"), 1);
+        EXPECT_EQ(s->Reporter().GPGAchievementsUpdated, 1);
+        EXPECT_EQ(s->S().GetInt("FinishTheGamePlayed"), 0);
     }
     // Nothing was posted back: every outbox is empty once the relay has run.
     Frame();
@@ -188,8 +132,10 @@ TEST_P(TwoDevices, ACarThatLeavesTheTrackGoesBackOnBothDevicesAndLoses) {
     EXPECT_GT(a->G().NumberOfMoves2, a->G().NumberOfMoves1);
     EXPECT_TRUE(Result(a->Online().PanelWin));
     EXPECT_TRUE(Result(b->Online().PanelLose));
-    EXPECT_EQ(a->S().GetInt("PlayerWonTheGame"), 1);
-    EXPECT_EQ(b->S().GetInt("PlayerWonTheGame"), 0);
+    // Only the winner's reporter took an online win ("PlayerWonTheGame", set back to 0).
+    EXPECT_EQ(a->Reporter().GPGLeaderboardsUpdated, 1);
+    EXPECT_EQ(b->Reporter().GPGLeaderboardsUpdated, 0);
+    EXPECT_EQ(a->S().GetInt("PlayerWonTheGame"), 0);
     // The winner earns more: three levels against one.
     EXPECT_GT(a->G().XP, b->G().XP);
 }

@@ -229,6 +229,10 @@ print-active ButtonTap
 frames 3
 seconds 2
 expect-field Scripts DemoController Hits 1
+enable Scripts DemoController 0
+expect-field Scripts DemoController enabled 0
+enable Scripts DemoController 1
+expect-field Scripts DemoController enabled 1
 print-position Scripts
 drag 100 100 200 200 0.1
 pinch 640 360 100 200 0.1
@@ -289,6 +293,8 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
         {"pinch 1 2 0 4 1", "pinch: distances must be > 0"},
         {"load Nowhere", "no scene named Nowhere"},
         {"log now", "usage: log"},
+        {"enable Scripts DemoController on", "enable takes 0 or 1"},
+        {"enable Scripts Nothing 0", "Scripts has no component Nothing"},
     };
     for (const Case& c : cases) {
         device.store().DeleteKey("After");

@@ -76,7 +76,9 @@ TEST_F(EndOfRace, MedalBestMedalUnlockAndAwards) {
         coins_total += g.Coins;
         EXPECT_EQ(s.GetInt("XP"), xp_total);
         EXPECT_EQ(s.GetInt("Coins"), coins_total);
-        EXPECT_EQ(s.GetInt("FinishTheGamePlayed"), 1);
+        // The finish was written and taken by the race achievement reporter, which sets it back.
+        EXPECT_EQ(g.FinishTheGamePlayed, 1);
+        EXPECT_EQ(s.GetInt("FinishTheGamePlayed"), 0);
         // The end screens: the giant medal of the race when it has one, then the end screen.
         EXPECT_EQ(Shown(g.GiantBronzeMedal), score == 1);
         EXPECT_EQ(Shown(g.GiantSilverMedal), score == 2);

@@ -105,7 +105,9 @@ TEST_F(TutorialTest, ExitsAfterTheEnd) {
         EXPECT_EQ(device.activeSceneName(), "MainMenu");
         EXPECT_EQ(s.GetString("Gamemode"), "Racing");
         EXPECT_EQ(s.GetInt("TutorialDone"), 1);
-        EXPECT_EQ(s.GetInt("AchievementReadyToRace"), 1);
+        // Earned: 1, or 3 once the race's achievement reporter set it aside (signed out).
+        const int ready = s.GetInt("AchievementReadyToRace");
+        EXPECT_TRUE(ready == 1 || ready == 3) << ready;
         EXPECT_EQ(s.GetInt("NeedToLoadGarage"), c.need_to_load_garage);
         EXPECT_EQ(s.GetInt("LastSceneWasATrack"), 1);
         EXPECT_EQ(s.GetInt("TutorialPassed"), 0);

@@ -157,8 +157,11 @@ class TutorialTest : public SoloTest {
         EXPECT_EQ(G().FinishTheGamePlayed, 1);
         ExpectStep(34);
         Dismiss();
-        for (const char* key : {"TutorialDone", "AchievementReadyToRace", "NeedToLoadGarage"})
+        for (const char* key : {"TutorialDone", "NeedToLoadGarage"})
             EXPECT_EQ(device.store().GetInt(key), 1) << key;
+        // Earned: 1, or 3 once the race's achievement reporter set it aside (signed out).
+        const int ready = device.store().GetInt("AchievementReadyToRace");
+        EXPECT_TRUE(ready == 1 || ready == 3) << ready;
         for (int n = 35; n <= 37; ++n) {
             ExpectStep(n);
             Dismiss();

@@ -73,6 +73,7 @@ class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, GameplayLocalDua
     void OpponentLeft();
 
     bool MoveAllowed(int n, int k) override;
+    bool MovesOver(int n) override;
     void ChooseCandidate(int n, int k) override;
     void BackToPosition(int n, int l) override;
     bool ResultSettled() override;

@@ -175,9 +175,20 @@ void GameplayOnlineDual::REPLAY_OF_THE_RACE() {
 void GameplayOnlineDual::DISPLAY_CHAT() {
     const bool open = !ActiveSelf(PanelChat);
     Show(PanelChat, open);
-    if (open) {
-        NumberOfMessages = 0;
-        Show(MessagesCounter, false);
+    NumberOfMessages = 0;
+    Show(MessagesCounter, false);
+    // The panel's own chat button takes the place of the one beside it, so one spot toggles.
+    if (open && PanelChat && ButtonChat)
+        if (GameObject* inner = PanelChat->FindChild("ButtonChat"))
+            inner->SetPosition(ButtonChat->position());
+    // No zoom or drag while the chat is open; closed, the drag comes back only to a player
+    // who must pick a position marker.
+    if (TouchCamera* cam = ScriptTouchCamera.Get()) {
+        const Gameplay* g = ScriptGameplay.Get();
+        const bool out = g && ((g->Turn == 1 && g->Player1Out == 1) ||
+                               (g->Turn == 2 && g->Player2Out == 1));
+        cam->ZoomIsActived = open ? 0 : 1;
+        cam->DeplacementIsActived = !open && out ? 1 : 0;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/race_phase.hpp"
 #include "core/touch_camera.hpp"
 #include "keys/key_table.hpp"
 #include "modes/online/chat_text.hpp"
@@ -278,6 +279,18 @@ bool GameplayOnlineDual::MoveAllowed(int n, int k) {
         return false;
     }
     return GameplayLocalDual::MoveAllowed(n, k);
+}
+
+bool GameplayOnlineDual::MovesOver(int n) {
+    // This device's race can end before the opponent's car has made its last moves (each
+    // device ends when its own result is settled): those still arrive and are played, so
+    // both devices keep simulating the same race.
+    if (PlayInstruction) {
+        auto car = Human(n);
+        return !car || car->finish == 1 ||
+               PhaseOf(*ScriptGameplay, ScriptTouchCamera.Get()) == RacePhase::Replaying;
+    }
+    return GameplayLocalDual::MovesOver(n);
 }
 
 void GameplayOnlineDual::ChooseCandidate(int n, int k) {

@@ -135,7 +135,7 @@ bool TurnEngine::MoveAllowed(int n, int k) {
     }
     // Once the car has finished, the race is over or a replay runs, the buttons may still be
     // drawn, but they move nothing.
-    if (car->finish == 1 || RaceOver(PhaseOf(*g, ScriptTouchCamera.Get()))) {
+    if (MovesOver(n)) {
         log().Write("move refused: the race of player " + std::to_string(n) + " is over");
         return false;
     }
@@ -144,6 +144,11 @@ bool TurnEngine::MoveAllowed(int n, int k) {
         return false;
     }
     return true;
+}
+
+bool TurnEngine::MovesOver(int n) {
+    auto car = Human(n);
+    return !car || car->finish == 1 || RaceOver(PhaseOf(*ScriptGameplay, ScriptTouchCamera.Get()));
 }
 
 void TurnEngine::PLAY_1_(int k) { ChooseCandidate(1, k); }

@@ -146,6 +146,8 @@ class TurnEngine : public RaceMode {
     void ShowCandidates(const HumanCar& car, int from, int to, bool on);
     // Gate of the candidate handlers: false refuses the move, with a debug-log line.
     virtual bool MoveAllowed(int n, int k);
+    // True when car n moves no more: it has finished, the race is over or a replay runs.
+    virtual bool MovesOver(int n);
     // A tap on car n's candidate k: the destination on the candidate and the turn routine
     // started, once MoveAllowed agrees.
     virtual void ChooseCandidate(int n, int k);

@@ -202,4 +202,14 @@ DriverError Driver::Field(const std::string& what, const std::string& component,
     return {};
 }
 
+DriverError Driver::Enable(const std::string& what, const std::string& component, bool on) {
+    std::string err;
+    GameObject* o = Find(what, false, &err);
+    if (!o) return err;
+    Component* c = o->GetComponentByTypeName(component);
+    if (!c) return what + " has no component " + component;
+    c->SetEnabled(on);
+    return {};
+}
+
 }  // namespace gr

@@ -46,6 +46,9 @@ public:
     DriverError Field(const std::string& name_or_path, const std::string& component,
                       const std::string& field, std::string& out);
 
+    // Switches a component of the object on or off (a test standing in for what it does).
+    DriverError Enable(const std::string& name_or_path, const std::string& component, bool on);
+
     // Text forms used by prints and expectations.
     static std::string FormatFloat(float v);
 

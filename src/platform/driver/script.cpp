@@ -208,6 +208,13 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& cmd) 
             if (cmd.words.back().empty()) return "usage: " + usage;
         }
         GR_TRY(end(usage));
+    } else if (c == "enable") {
+        const std::string usage = "enable NAME-OR-PATH COMPONENT 0|1";
+        GR_TRY(word(usage));
+        GR_TRY(word(usage));
+        GR_TRY(word(usage));
+        GR_TRY(end(usage));
+        if (cmd.words[2] != "0" && cmd.words[2] != "1") return "enable takes 0 or 1";
     } else if (c == "log") {
         GR_TRY(end("log"));
     } else {
@@ -323,6 +330,8 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             } else if (!SameValue(v, w[3])) {
                 return fail(w[1] + "." + w[2] + " of " + w[0] + " is " + v + ", expected " + w[3]);
             }
+        } else if (c == "enable") {
+            if (auto e = driver.Enable(w[0], w[1], w[2] == "1")) return fail(*e);
         } else if (c == "screenshot") {
             if (!hooks.screenshot) return fail("screenshot: this build draws nothing (no SDL)");
             std::string why;
