@@ -159,6 +159,87 @@ TEST(FrameCache, ListsCompareAsThePictureTheyPaint) {
     }
 }
 
+// Painting only the changed rectangles over the last frame leaves the same pixels as painting
+// the whole frame again.
+TEST(FrameCache, ChangedRectanglesPaintWhatAFullRepaintPaints) {
+    DrawList base;
+    base.Reset(1280, 720, kGrass);
+    // The still layer under everything: a grey band across the view.
+    auto band = std::make_shared<DrawBlock>();
+    const Color grey{0.4f, 0.4f, 0.45f, 1};
+    band->vertices = {{{0, 0}, grey}, {{1280, 0}, grey}, {{1280, 1}, grey},
+                      {{0, 0}, grey}, {{1280, 1}, grey}, {{0, 1}, grey}};
+    band->stamp = 1;
+    band->reach = 1280;
+    Affine band_map;
+    band_map.d = 300;
+    band_map.ty = 200;
+    base.AddBlock(band, band_map);
+    auto square = [](DrawList& l, float x, float y, float side, Color c) {
+        l.AddQuad({x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}, c);
+    };
+    square(base, 100, 150, 80, {1, 0, 0, 1});         // A, across the band's lower edge
+    square(base, 140, 190, 80, {0, 0, 1, 0.5f});      // blended over A
+    base.AddText({"Turn 3", {560, 600}, {720, 650}, 32, {1, 1, 1, 1}});
+    square(base, 900, 400, 60, {1, 1, 0, 1});         // B
+    // A thin, long triangle, last of all.
+    base.AddTriangle({300, 100}, {1000, 480}, {300, 104}, {1, 1, 1, 0.8f});
+
+    // The commands of `base`: 0 the band, 1 A and the blended square (one run of triangles), 2
+    // the text, 3 B and the thin triangle.
+    auto vertex = [](DrawList& l, size_t command, size_t k) -> DrawVertex& {
+        return l.vertices[l.commands[command].first + k];
+    };
+    struct Case {
+        const char* what;
+        std::function<void(DrawList&)> change;
+        size_t rects;  // 0: the whole view is painted again
+    };
+    const Case cases[] = {
+        {"a colour inside one rectangle",
+         [&](DrawList& l) {
+             for (size_t k = 0; k < 6; ++k) vertex(l, 1, k).color = {0, 1, 0, 1};
+         },
+         1},
+        {"a square moved away from the others",
+         [&](DrawList& l) {
+             for (size_t k = 0; k < 6; ++k) vertex(l, 1, k).pos += Vec2{500, 220};
+         },
+         2},
+        {"the thin triangle over B and the band, crossing two rectangles",
+         [&](DrawList& l) { vertex(l, 3, 7).pos = {1100, 560}; },
+         1},
+        {"a text", [](DrawList& l) { l.texts[0].text = "Turn 4"; }, 1},
+        {"the still layer moved", [](DrawList& l) { l.commands[0].view.ty += 300; }, 0},
+        {"one more triangle", [](DrawList& l) { l.AddTriangle({0, 0}, {9, 0}, {0, 9}, {}); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawList changed = base;
+        c.change(changed);
+        OffscreenTarget over(1280, 720), full(1280, 720);
+        ASSERT_TRUE(over.ok());
+        over.Paint(base);
+        over.Paint(base);  // the band now comes from the cached layer
+        const std::vector<SDL_Rect> rects = over.PaintOver(changed, base);
+        full.Paint(changed);
+        full.Paint(changed);
+        if (c.rects == 0) {
+            ASSERT_EQ(rects.size(), 1u);
+            EXPECT_EQ(rects[0].w * rects[0].h, 1280 * 720);
+        } else {
+            EXPECT_EQ(rects.size(), c.rects);
+            for (const SDL_Rect& r : rects) EXPECT_LT(r.w * r.h, 1280 * 720 / 2);
+        }
+        const RgbaImage a = over.Read(), b = full.Read();
+        ASSERT_EQ(a.pixels.size(), b.pixels.size());
+        size_t differ = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differ, 0u);
+        EXPECT_TRUE(over.PaintOver(changed, changed).empty());  // nothing changed, nothing painted
+    }
+}
+
 // ---- tracks read on demand ------------------------------------------------------------------
 
 TEST(TracksOnDemand, ReadAtTheirFirstLoadAndARefusedOneGoesBackToTheMenu) {

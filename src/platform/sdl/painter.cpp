@@ -87,7 +87,8 @@ const Painter::CachedText* Painter::TextTexture(const DrawText& t, int pixels, i
     return &cache_.emplace(std::move(key), entry).first->second;
 }
 
-void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
+SDL_FRect Painter::PlaceText(const DrawText& t, SDL_Rect view, float sx, float sy,
+                             const CachedText*& tex) {
     const int pixels = std::clamp(static_cast<int>(std::lround(t.size * sy)), 4, 400);
     const float box_w = (t.max.x - t.min.x) * sx;
     // Wrap only texts that do not fit on one line; a box narrower than a few letters keeps the
@@ -103,8 +104,8 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
             wrap = static_cast<int>(box_w);
         }
     }
-    const CachedText* tex = TextTexture(t, pixels, wrap);
-    if (!tex) return;
+    tex = fonts_ok_ ? TextTexture(t, pixels, wrap) : nullptr;
+    if (!tex) return {0, 0, 0, 0};
     const float left = static_cast<float>(view.x) + t.min.x * sx;
     const float right = static_cast<float>(view.x) + t.max.x * sx;
     const float top = static_cast<float>(view.y) + (static_cast<float>(view.h) - t.max.y * sy);
@@ -113,11 +114,19 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
     if (t.align == TextAlign::Left) x = left;
     if (t.align == TextAlign::Right) x = right - static_cast<float>(tex->w);
     const float y = (top + bottom - static_cast<float>(tex->h)) * 0.5f;
+    return {std::round(x), std::round(y), static_cast<float>(tex->w), static_cast<float>(tex->h)};
+}
+
+void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
+    const CachedText* tex = nullptr;
+    const SDL_FRect dst = PlaceText(t, view, sx, sy, tex);
+    if (!tex || dst.x >= static_cast<float>(clip_.x + clip_.w) ||
+        dst.x + dst.w <= static_cast<float>(clip_.x) ||
+        dst.y >= static_cast<float>(clip_.y + clip_.h) || dst.y + dst.h <= static_cast<float>(clip_.y))
+        return;
     const SDL_Color c = ToSdl(t.color);
     SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(tex->texture, c.a);
-    const SDL_FRect dst{std::round(x), std::round(y), static_cast<float>(tex->w),
-                        static_cast<float>(tex->h)};
     SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
 }
 
@@ -135,6 +144,15 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
             o.tex_coord = {0, 0};
             opaque = opaque && o.color.a == 255;
         }
+        // Triangles wholly outside what is being painted cost the renderer their set-up (and,
+        // blended, a surface of their size in SDL's software renderer): they are left out.
+        const float lo_x = std::min({out[0].position.x, out[1].position.x, out[2].position.x});
+        const float hi_x = std::max({out[0].position.x, out[1].position.x, out[2].position.x});
+        const float lo_y = std::min({out[0].position.y, out[1].position.y, out[2].position.y});
+        const float hi_y = std::max({out[0].position.y, out[1].position.y, out[2].position.y});
+        if (hi_x < static_cast<float>(clip_.x) || lo_x > static_cast<float>(clip_.x + clip_.w) ||
+            hi_y < static_cast<float>(clip_.y) || lo_y > static_cast<float>(clip_.y + clip_.h))
+            continue;
         // Opaque triangles are painted without blending (cheaper, the same pixels); a batch
         // holds triangles of one kind, in paint order.
         if (opaque != batch_opaque_ && !scratch_.empty()) FlushTriangles();
@@ -152,7 +170,8 @@ void Painter::FlushTriangles() {
     scratch_.clear();
 }
 
-bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy) {
+bool Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx,
+                           float sy) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
         return false;
@@ -168,77 +187,178 @@ bool Painter::PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, flo
             key.push_back(bits);
         }
     }
-    if (key != layer_key_) {
-        // Blocks that change every frame (a moving camera) are painted directly: painting them
-        // into the texture first would only add the copy.
-        const bool steady = key == last_key_;
-        last_key_ = key;
-        if (!steady) return false;
-        int tw = 0, th = 0;
-        if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &tw, &th);
-        if (!layer_ || tw != view.w || th != view.h) {
-            if (layer_) SDL_DestroyTexture(layer_);
-            layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_TARGET, view.w, view.h);
-            if (!layer_) return false;
-        }
-        SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-        if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-        for (size_t i = 0; i < blocks; ++i) {
-            const DrawBlock& b = *list.commands[i].block;
-            AddTriangles(b.vertices.data(), b.vertices.size(), list.commands[i].view, 0, 0,
-                         static_cast<float>(view.h), sx, sy);
-        }
-        FlushTriangles();
-        SDL_SetRenderTarget(renderer_, target);
-        layer_key_ = std::move(key);
-    } else {
+    if (key == layer_key_) {
         ++layer_hits_;
+        return true;
     }
+    // Blocks that change every frame (a moving camera) are painted directly: painting them
+    // into the texture first would only add the copy.
+    const bool steady = key == last_key_;
+    last_key_ = key;
+    if (!steady) return false;
+    int tw = 0, th = 0;
+    if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &tw, &th);
+    if (!layer_ || tw != view.w || th != view.h) {
+        if (layer_) SDL_DestroyTexture(layer_);
+        layer_key_.clear();
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   view.w, view.h);
+        if (!layer_) return false;
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
+    const SDL_Rect clip = clip_;
+    clip_ = {0, 0, view.w, view.h};
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < blocks; ++i) {
+        const DrawBlock& b = *list.commands[i].block;
+        AddTriangles(b.vertices.data(), b.vertices.size(), list.commands[i].view, 0, 0,
+                     static_cast<float>(view.h), sx, sy);
+    }
+    FlushTriangles();
+    SDL_SetRenderTarget(renderer_, target);
+    clip_ = clip;
     SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, layer_, nullptr, &view);
+    layer_key_ = std::move(key);
     return true;
 }
 
-void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h) {
-    SDL_RenderSetViewport(renderer_, nullptr);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    // A clear costs far less than a filled rectangle of the same size (software GL above all):
-    // the view is cleared directly when it fills the output, else the bars are.
-    const SDL_Color clear = ToSdl(list.clear);
-    const bool whole = view.x == 0 && view.y == 0 && view.w == output_w && view.h == output_h;
-    if (whole) {
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(renderer_);
-    } else {
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer_, &view);
-    }
-    SDL_RenderSetClipRect(renderer_, &view);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+namespace {
 
-    const float sx =
-        list.width > 0 ? static_cast<float>(view.w) / static_cast<float>(list.width) : 1.0f;
-    const float sy =
-        list.height > 0 ? static_cast<float>(view.h) / static_cast<float>(list.height) : 1.0f;
-    size_t opening = 0;
-    while (opening < list.commands.size() &&
-           list.commands[opening].kind == DrawCommand::Kind::Block)
-        ++opening;
-    size_t first = 0;
-    if (opening > 0 && PaintLayer(list, opening, view, sx, sy)) {
-        first = opening;
-        SDL_RenderSetClipRect(renderer_, &view);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u;
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+long Area(const SDL_Rect& r) { return static_cast<long>(r.w) * static_cast<long>(r.h); }
+
+// Joins rectangles that overlap, or that cost little more painted as one; at most a few stay.
+void Merge(std::vector<SDL_Rect>& rects) {
+    constexpr size_t kMostRects = 8;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < rects.size() && !joined; ++i) {
+            for (size_t j = i + 1; j < rects.size() && !joined; ++j) {
+                const SDL_Rect u = Union(rects[i], rects[j]);
+                if (SDL_HasIntersection(&rects[i], &rects[j]) ||
+                    Area(u) <= (Area(rects[i]) + Area(rects[j])) * 5 / 4 + 1024 ||
+                    rects.size() > kMostRects) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    joined = true;
+                }
+            }
+        }
     }
+}
+
+}  // namespace
+
+bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view, float sx,
+                     float sy, std::vector<SDL_Rect>& out) {
+    if (now.width != before.width || now.height != before.height ||
+        ToSdl(now.clear).r != ToSdl(before.clear).r || ToSdl(now.clear).g != ToSdl(before.clear).g ||
+        ToSdl(now.clear).b != ToSdl(before.clear).b ||
+        now.commands.size() != before.commands.size())
+        return false;
+    const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
+    const float h = static_cast<float>(view.h);
+    // The output rectangle round some list pixels, a pixel wider on each side for rounding.
+    auto add = [&](const DrawVertex* v, size_t n, const Affine& map) {
+        if (n == 0) return;
+        float lx = 1e30f, hx = -1e30f, ly = 1e30f, hy = -1e30f;
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 p = map(v[i].pos);
+            lx = std::min(lx, p.x);
+            hx = std::max(hx, p.x);
+            ly = std::min(ly, p.y);
+            hy = std::max(hy, p.y);
+        }
+        const float left = x0 + lx * sx, right = x0 + hx * sx;
+        const float top = y0 + h - hy * sy, bottom = y0 + h - ly * sy;
+        out.push_back(SDL_Rect{static_cast<int>(std::floor(left)) - 1,
+                               static_cast<int>(std::floor(top)) - 1,
+                               static_cast<int>(std::ceil(right - std::floor(left))) + 3,
+                               static_cast<int>(std::ceil(bottom - std::floor(top))) + 3});
+    };
+    auto add_text = [&](const DrawText& t) {
+        const CachedText* tex = nullptr;
+        const SDL_FRect r = PlaceText(t, view, sx, sy, tex);
+        if (tex)
+            out.push_back(SDL_Rect{static_cast<int>(r.x) - 1, static_cast<int>(r.y) - 1,
+                                   static_cast<int>(r.w) + 2, static_cast<int>(r.h) + 2});
+    };
+    for (size_t i = 0; i < now.commands.size(); ++i) {
+        const DrawCommand& x = now.commands[i];
+        const DrawCommand& y = before.commands[i];
+        if (x.kind != y.kind) return false;
+        if (x.kind == DrawCommand::Kind::Block) {
+            if (x.block == y.block && x.block->stamp == y.block->stamp && x.view == y.view)
+                continue;
+            add(y.block->vertices.data(), y.block->vertices.size(), y.view);
+            add(x.block->vertices.data(), x.block->vertices.size(), x.view);
+        } else if (x.kind == DrawCommand::Kind::Triangles) {
+            if (x.first + x.count > now.vertices.size() || y.first + y.count > before.vertices.size())
+                return false;
+            const DrawVertex* a = now.vertices.data() + x.first;
+            const DrawVertex* b = before.vertices.data() + y.first;
+            if (x.count != y.count) {
+                add(b, y.count, Affine{});
+                add(a, x.count, Affine{});
+                continue;
+            }
+            // The same run of triangles: only the triangles that changed count.
+            for (size_t k = 0; k + 2 < x.count; k += 3) {
+                if (a[k].pos == b[k].pos && a[k].color == b[k].color && a[k + 1].pos == b[k + 1].pos &&
+                    a[k + 1].color == b[k + 1].color && a[k + 2].pos == b[k + 2].pos &&
+                    a[k + 2].color == b[k + 2].color)
+                    continue;
+                add(b + k, 3, Affine{});
+                add(a + k, 3, Affine{});
+            }
+        } else {
+            if (x.first >= now.texts.size() || y.first >= before.texts.size()) return false;
+            const DrawText& a = now.texts[x.first];
+            const DrawText& b = before.texts[y.first];
+            if (a.text == b.text && a.bold == b.bold && a.align == b.align && a.size == b.size &&
+                a.color == b.color && a.min == b.min && a.max == b.max)
+                continue;
+            add_text(b);
+            add_text(a);
+        }
+    }
+    for (SDL_Rect& r : out) {
+        if (!SDL_IntersectRect(&r, &view, &r)) r = {0, 0, 0, 0};
+    }
+    std::erase_if(out, [](const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; });
+    Merge(out);
+    long area = 0;
+    for (const SDL_Rect& r : out) area += Area(r);
+    // Over half the view: one full pass costs less than the overlapping parts.
+    return area * 2 <= Area(view);
+}
+
+void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, float sx, float sy,
+                        size_t opening, bool layer, bool cleared) {
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, &clip);
+    size_t first = 0;
+    if (layer) {
+        // The layer covers the whole view, opaque: no clear is needed under it.
+        const SDL_Rect src{clip.x - view.x, clip.y - view.y, clip.w, clip.h};
+        SDL_RenderCopy(renderer_, layer_, &src, &clip);
+        first = opening;
+    } else if (!cleared) {
+        const SDL_Color clear = ToSdl(list.clear);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
     const float h = static_cast<float>(view.h);
     for (size_t c = first; c < list.commands.size(); ++c) {
@@ -256,7 +376,46 @@ void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int outpu
         }
     }
     FlushTriangles();
+}
+
+void Painter::Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h) {
+    PaintChanges(list, nullptr, view, output_w, output_h);
+}
+
+std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList* before,
+                                            SDL_Rect view, int output_w, int output_h) {
+    const float sx =
+        list.width > 0 ? static_cast<float>(view.w) / static_cast<float>(list.width) : 1.0f;
+    const float sy =
+        list.height > 0 ? static_cast<float>(view.h) / static_cast<float>(list.height) : 1.0f;
+    std::vector<SDL_Rect> rects;
+    const bool partial = before && Damage(list, *before, view, sx, sy, rects);
+    if (partial && rects.empty()) return rects;
+    size_t opening = 0;
+    while (opening < list.commands.size() &&
+           list.commands[opening].kind == DrawCommand::Kind::Block)
+        ++opening;
+    SDL_RenderSetViewport(renderer_, nullptr);
+    const bool layer = opening > 0 && PrepareLayer(list, opening, view, sx, sy);
+    if (!partial) {
+        // Black bars round the view; a clear costs far less than a filled rectangle of the same
+        // size (software GL above all).
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        const bool whole = view.x == 0 && view.y == 0 && view.w == output_w && view.h == output_h;
+        if (!whole || !layer) {
+            const SDL_Color clear = whole ? ToSdl(list.clear) : SDL_Color{0, 0, 0, 255};
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
+            SDL_RenderClear(renderer_);
+        }
+        rects.assign(1, view);
+    }
+    const bool cleared = !partial && !layer && view.x == 0 && view.y == 0 && view.w == output_w &&
+                         view.h == output_h;
+    for (const SDL_Rect& r : rects) PaintPart(list, view, r, sx, sy, opening, layer, cleared);
     SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!partial) rects.assign(1, SDL_Rect{0, 0, output_w, output_h});
+    return rects;
 }
 
 }  // namespace gr

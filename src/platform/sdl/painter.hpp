@@ -38,6 +38,12 @@ class Painter {
     // texture of the view's size when they stay the same from one frame to the next, and that
     // texture is copied in their place until they change.
     void Paint(const DrawList& list, SDL_Rect view, int output_w, int output_h);
+    // Paints `list` over a target that still shows `before`, as this painter painted it into the
+    // same view: only the rectangles where the two lists paint differently are painted again
+    // (everything when that is simpler). Returns the rectangles painted, in output pixels; none
+    // when nothing changed. Without `before`, paints everything and returns the whole output.
+    std::vector<SDL_Rect> PaintChanges(const DrawList& list, const DrawList* before, SDL_Rect view,
+                                       int output_w, int output_h);
     // Frames whose opening blocks came from the texture (for tests and benchmarks).
     size_t layerHits() const { return layer_hits_; }
     // False when no font could be opened (texts are then not drawn).
@@ -52,15 +58,28 @@ class Painter {
     };
     TTF_Font* Font(int pixels, bool bold);
     const CachedText* TextTexture(const DrawText& t, int pixels, int wrap);
+    // Where a text lands in the output (its texture in `tex`; null when it cannot be drawn).
+    SDL_FRect PlaceText(const DrawText& t, SDL_Rect view, float sx, float sy,
+                        const CachedText*& tex);
     void PaintText(const DrawText& t, SDL_Rect view, float sx, float sy);
+    // The output rectangles where `now` paints differently from `before` (same size, clear
+    // colour and command structure); false when it is simpler to paint the whole view.
+    bool Damage(const DrawList& now, const DrawList& before, SDL_Rect view, float sx, float sy,
+                std::vector<SDL_Rect>& out);
+    // Paints the part `clip` of the view (inside it) from the list: its clear colour (unless
+    // `cleared`), the cached layer or the opening blocks, then the rest of the list; triangles
+    // and texts wholly outside `clip` are skipped.
+    void PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, float sx, float sy,
+                   size_t opening, bool layer, bool cleared);
     // Adds `count` vertices to the batch, mapped by `map` to list pixels, list pixels scaled by (sx, sy) into a target `h` pixels
     // high whose view starts at (x0, y0); FlushTriangles paints the batch.
     void AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0, float y0,
                       float h, float sx, float sy);
     void FlushTriangles();
-    // Paints the list's first `blocks` commands (all blocks) into the view through the layer
-    // texture; false when the renderer cannot draw into a texture.
-    bool PaintLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);
+    // Makes the layer texture show the list's first `blocks` commands (all blocks) when they
+    // are the same as at the last frame; false when they are not, or when the renderer cannot
+    // draw into a texture (the blocks are then painted directly).
+    bool PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);
 
     // The cached layer: what it shows (clear colour, view size, block stamps).
     SDL_Texture* layer_ = nullptr;
@@ -75,6 +94,7 @@ class Painter {
     std::list<std::string> ages_;  // most recently used first
     std::vector<SDL_Vertex> scratch_;  // the batch of triangles
     bool batch_opaque_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};  // what is being painted: triangles outside it are skipped
 };
 
 }  // namespace gr

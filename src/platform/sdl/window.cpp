@@ -118,6 +118,13 @@ void OffscreenTarget::Paint(const DrawList& list) {
     SDL_RenderPresent(renderer_);
 }
 
+std::vector<SDL_Rect> OffscreenTarget::PaintOver(const DrawList& list, const DrawList& before) {
+    if (!renderer_) return {};
+    std::vector<SDL_Rect> rects = painter_->PaintChanges(list, &before, SDL_Rect{0, 0, w_, h_}, w_, h_);
+    SDL_RenderPresent(renderer_);
+    return rects;
+}
+
 RgbaImage OffscreenTarget::Read() const {
     RgbaImage image;
     if (!surface_) return image;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/render/draw_list.hpp"
 #include "platform/sdl/painter.hpp"
@@ -73,6 +74,9 @@ class OffscreenTarget {
     bool ok() const { return renderer_ != nullptr; }
     const std::string& error() const { return error_; }
     void Paint(const DrawList& list);
+    // Paints over what the target shows (`before`, the list it painted last) only where `list`
+    // paints something else; returns those rectangles (Painter::PaintChanges).
+    std::vector<SDL_Rect> PaintOver(const DrawList& list, const DrawList& before);
     RgbaImage Read() const;
     Painter* painter() { return painter_.get(); }
 
