@@ -7,7 +7,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev
   libenet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth libxtst6
   clang-19 libclang-rt-19-dev
 )
 missing=()

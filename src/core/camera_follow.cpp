@@ -1,6 +1,7 @@
 #include "core/camera_follow.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/touch_camera.hpp"
 #include "platform/device/device.hpp"
@@ -37,7 +38,16 @@ void CameraFollow::LateUpdate() {
     GameObject& dest = *DestinationCamera;
     const float t = std::clamp(SmoothSpeed * 50.0f * device().clock().deltaTime(), 0.0f, 1.0f);
     const Vec3 from = self.position();
-    self.SetPosition(from + (dest.position() - from) * t);
+    Vec3 to = from + (dest.position() - from) * t;
+    // The glide closes in for ever in ever smaller steps, each of which moves the whole view: it
+    // ends on the destination once what is left of it is under a twentieth of a pixel.
+    if (const Camera* cam = self.GetComponent<Camera>()) {
+        const float pixel = 2.0f * cam->orthographicSize / std::max(1.0f, cam->pixelHeight());
+        const Vec3 left = dest.position() - to;
+        if (std::max({std::fabs(left.x), std::fabs(left.y), std::fabs(left.z)}) < pixel * 0.05f)
+            to = dest.position();
+    }
+    self.SetPosition(to);
 
     const int g = ScriptTouchCamera->GameIsStarted2;
     const int z = StartingZoomBegan;

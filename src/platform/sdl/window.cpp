@@ -25,8 +25,10 @@ constexpr int kStartupFrames = 10;
 // How far a vertex must move for a frame to be painted: the turn clock's hand is painted when it
 // moved by a pixel.
 constexpr float kRepaintPixels = 1.0f;
-// Frames in a row without a change on screen after which logic frames slow down.
+// Frames in a row without a change on screen, or with only slow ones, after which logic frames
+// slow down.
 constexpr int kIdleFrames = 30;
+
 
 int64_t RealtimeNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -215,6 +217,25 @@ class QuietStderr {
     int saved_ = -1;
 };
 
+// Whether the renderer draws through OpenGL on a software rasteriser (Mesa's llvmpipe, softpipe
+// or swrast, as under Xvfb): SDL's own software renderer on the window's surface then costs
+// less, and keeps the frame from one present to the next, so that only what changed is painted
+// and sent to the display.
+bool OnSoftwareGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01) : nullptr;  // GL_RENDERER
+    if (!name) return false;
+    const std::string gl(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (gl.find(soft) != std::string::npos) return true;
+    return false;
+}
+
 bool ShowsAgain(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT) return false;
     switch (e.window.event) {
@@ -292,7 +313,16 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
     // Scripts and counted frames run as fast as they come; play follows the display's refresh.
     const Uint32 pacing = config.script || counted ? 0 : SDL_RENDERER_PRESENTVSYNC;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | pacing);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    // A renderer named in SDL_RENDER_DRIVER is kept as it is.
+    if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && OnSoftwareGl(renderer)) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (!renderer) {
+        // The window's own surface (shared memory under X11), not a texture shown through GL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!renderer) {
         err << "gridrally: cannot draw in the window: " << SDL_GetError() << "\n";
         SDL_DestroyWindow(window);
@@ -313,35 +343,55 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         bool painted = false;  // this frame painted
         int paints = 0;
         ViewGeometry geometry = Measure(window, renderer);
-        auto paint = [&](const DrawList& l) {
-            painter.Paint(l, geometry.view, geometry.output_w, geometry.output_h);
+        // SDL's software renderer draws into the window's surface, which keeps its pixels from
+        // one present to the next: a frame paints and sends only the rectangles that changed.
+        // A GL back buffer holds nothing after a present: every frame is painted whole.
+        SDL_RendererInfo info{};
+        const bool keeps_frame = SDL_GetRendererInfo(renderer, &info) == 0 &&
+                                 (info.flags & SDL_RENDERER_SOFTWARE) && SDL_GetWindowSurface(window);
+        std::vector<SDL_Rect> changed;  // what the frame painted, to be presented
+        auto paint = [&]() {
+            const bool over = keeps_frame && !repaint;
+            changed = painter.PaintChanges(list, over ? &shown : nullptr, geometry.view,
+                                           geometry.output_w, geometry.output_h);
+            std::swap(list, shown);
+            repaint = false;
+        };
+        auto present = [&]() {
+            if (!keeps_frame) {
+                SDL_RenderPresent(renderer);
+            } else if (!changed.empty()) {
+                SDL_RenderFlush(renderer);
+                SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
+            }
+            changed.clear();
         };
         // A frame is painted only when its list paints something else than the last painted
         // one (a pixel or one colour step apart), or when the window was exposed.
         device.onRender = [&](Device& d) {
             cache.Collect(d, list);
             if (!repaint && !counted && PaintsTheSame(list, shown, kRepaintPixels)) return;
-            paint(list);
-            std::swap(list, shown);
-            repaint = false;
+            paint();
             painted = true;
-            ++paints;
+            if (!changed.empty()) ++paints;
         };
         if (config.script) {
             // The script steps the device; every frame it steps is drawn and shown.
             device.onRender = [&](Device& d) {
                 SDL_PumpEvents();
-                geometry = Measure(window, renderer);
+                const ViewGeometry now = Measure(window, renderer);
+                if (!SDL_RectEquals(&now.view, &geometry.view)) repaint = true;
+                geometry = now;
                 cache.Collect(d, list);
-                paint(list);
-                SDL_RenderPresent(renderer);
+                paint();
+                present();
             };
             status = config.script([&](const std::string& path, std::string& error) {
                 cache.Collect(device, list);
-                paint(list);
+                paint();
                 RgbaImage image;
                 const bool read = ReadView(renderer, geometry.view, image, error);
-                SDL_RenderPresent(renderer);
+                present();
                 return read && WritePng(path, image, error);
             });
         }
@@ -378,7 +428,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         // millisecond): they sleep until the frame is due instead.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const bool can_wait = driver != "dummy" && driver != "offscreen";
-        int unpainted = 0;  // frames in a row that painted nothing
+        int unpainted = 0;  // frames in a row that painted nothing, or only slow changes
+        int in_a_row = 0;     // frames in a row that painted
         while (running) {
             // Sleep in the event wait until the next logic frame is due; an event runs it at once.
             SDL_Event e;
@@ -398,7 +449,9 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
             while (SDL_PollEvent(&e)) handle(e);
             if (!running) break;
+            const SDL_Rect was = geometry.view;
             geometry = Measure(window, renderer);
+            if (!SDL_RectEquals(&was, &geometry.view)) repaint = true;
             if (geometry.view.w != device.screenWidth() || geometry.view.h != device.screenHeight())
                 device.SetScreenSize(geometry.view.w, geometry.view.h);
             const Uint64 now = SDL_GetPerformanceCounter();
@@ -406,10 +459,11 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                                   ? device.options().fixed_step
                                   : static_cast<double>(now - last) / static_cast<double>(freq);
             last = now;
-            // While nothing changes on screen (the player thinks), logic frames come at most
-            // every 50 ms: still under the device's clamp of one step, so game time, routines
-            // and the turn timer run exactly as at the full rate. A painted frame or an event
-            // brings the full rate back.
+            // While nothing changes on screen (the player thinks), or only slowly (the turn
+            // clock's hand, a pixel at a time), logic frames come at most every 50 ms: still
+            // under the device's clamp of one step, so game time, routines and the turn timer
+            // run exactly as at the full rate. A frame that paints a faster change (a car, the
+            // camera) or an event brings the full rate back.
             const Uint64 step = unpainted >= kIdleFrames ? std::max(period, freq / 20) : period;
             due = std::max(due + step, now + step / 2);
             painted = false;
@@ -429,8 +483,13 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 running = false;
             }
             if (config.frames_given && frame >= config.frames) running = false;
-            if (painted) SDL_RenderPresent(renderer);
-            unpainted = painted ? 0 : unpainted + 1;
+            if (painted) present();
+            // A change painted on three frames in a row is a fast one (a car, the camera); one
+            // painted every few frames is slow (the turn clock's hand, a pixel at a time, with
+            // now and then a step of its fill).
+            in_a_row = painted ? in_a_row + 1 : 0;
+            const bool fast = in_a_row >= 3;
+            unpainted = fast ? 0 : unpainted + 1;
             if (frame == 1) {
                 first_present_ms = static_cast<double>(RealtimeNs() - start_ns) / 1e6;
                 first_cpu_ms = ProcessCpuMs();
