@@ -1,5 +1,7 @@
 #include "platform/sdl/painter.hpp"
 
+#include "platform/sdl/raster.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -24,6 +26,7 @@ Painter::Painter(SDL_Renderer* renderer, FontFiles fonts)
 
 Painter::~Painter() {
     if (layer_) SDL_DestroyTexture(layer_);
+    if (layer_surface_) SDL_FreeSurface(layer_surface_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
@@ -163,17 +166,48 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
 
 void Painter::FlushTriangles() {
     if (!scratch_.empty()) {
-        SDL_SetRenderDrawBlendMode(renderer_, batch_opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
-                           nullptr, 0);
+        if (draw_) {
+            SDL_RenderFlush(renderer_);  // what the renderer was asked to paint before these
+            FillTriangles(draw_, clip_, scratch_.data(), scratch_.size(), !batch_opaque_);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, batch_opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+                               nullptr, 0);
+        }
     }
     scratch_.clear();
+}
+
+void Painter::SetSurface(SDL_Surface* surface) {
+    if (surface != surface_ && layer_surface_) {
+        SDL_FreeSurface(layer_surface_);
+        layer_surface_ = nullptr;
+        layer_key_.clear();
+    }
+    surface_ = surface;
+    draw_ = surface;
+}
+
+void Painter::Fill(const SDL_Rect* rect, SDL_Color c) {
+    if (draw_) {
+        SDL_RenderFlush(renderer_);
+        SDL_SetClipRect(draw_, nullptr);
+        SDL_FillRect(draw_, rect, SDL_MapRGB(draw_->format, c.r, c.g, c.b));
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, 255);
+    if (rect)
+        SDL_RenderFillRect(renderer_, rect);
+    else
+        SDL_RenderClear(renderer_);
 }
 
 bool Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx,
                            float sy) {
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE))
+    if (!surface_ && (SDL_GetRendererInfo(renderer_, &info) != 0 ||
+                      !(info.flags & SDL_RENDERER_TARGETTEXTURE)))
         return false;
     const SDL_Color clear = ToSdl(list.clear);
     std::vector<uint64_t> key = {static_cast<uint64_t>(view.w), static_cast<uint64_t>(view.h),
@@ -192,36 +226,60 @@ bool Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, f
         return true;
     }
     // Blocks that change every frame (a moving camera) are painted directly: painting them
-    // into the texture first would only add the copy.
+    // into the layer first would only add the copy.
     const bool steady = key == last_key_;
     last_key_ = key;
     if (!steady) return false;
-    int tw = 0, th = 0;
-    if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &tw, &th);
-    if (!layer_ || tw != view.w || th != view.h) {
-        if (layer_) SDL_DestroyTexture(layer_);
-        layer_key_.clear();
-        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   view.w, view.h);
-        if (!layer_) return false;
-    }
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    if (SDL_SetRenderTarget(renderer_, layer_) != 0) return false;
     const SDL_Rect clip = clip_;
     clip_ = {0, 0, view.w, view.h};
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer_);
+    if (surface_) {
+        // The layer is a surface of the target's format, filled by our own fill.
+        if (!layer_surface_ || layer_surface_->w != view.w || layer_surface_->h != view.h) {
+            if (layer_surface_) SDL_FreeSurface(layer_surface_);
+            layer_key_.clear();
+            layer_surface_ = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32,
+                                                            surface_->format->format);
+            if (!layer_surface_) {
+                clip_ = clip;
+                return false;
+            }
+            SDL_SetSurfaceBlendMode(layer_surface_, SDL_BLENDMODE_NONE);
+        }
+        draw_ = layer_surface_;
+        Fill(nullptr, clear);
+    } else {
+        int tw = 0, th = 0;
+        if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &tw, &th);
+        if (!layer_ || tw != view.w || th != view.h) {
+            if (layer_) SDL_DestroyTexture(layer_);
+            layer_key_.clear();
+            layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_TARGET, view.w, view.h);
+            if (!layer_) {
+                clip_ = clip;
+                return false;
+            }
+        }
+        if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+            clip_ = clip;
+            return false;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        Fill(nullptr, clear);
+    }
     for (size_t i = 0; i < blocks; ++i) {
         const DrawBlock& b = *list.commands[i].block;
         AddTriangles(b.vertices.data(), b.vertices.size(), list.commands[i].view, 0, 0,
                      static_cast<float>(view.h), sx, sy);
     }
     FlushTriangles();
-    SDL_SetRenderTarget(renderer_, target);
+    if (surface_) {
+        draw_ = surface_;
+    } else {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    }
     clip_ = clip;
-    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     layer_key_ = std::move(key);
     return true;
 }
@@ -349,14 +407,18 @@ void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, floa
     size_t first = 0;
     if (layer) {
         // The layer covers the whole view, opaque: no clear is needed under it.
-        const SDL_Rect src{clip.x - view.x, clip.y - view.y, clip.w, clip.h};
-        SDL_RenderCopy(renderer_, layer_, &src, &clip);
+        SDL_Rect src{clip.x - view.x, clip.y - view.y, clip.w, clip.h};
+        if (surface_) {
+            SDL_RenderFlush(renderer_);
+            SDL_SetClipRect(surface_, nullptr);
+            SDL_Rect dst = clip;
+            SDL_BlitSurface(layer_surface_, &src, surface_, &dst);
+        } else {
+            SDL_RenderCopy(renderer_, layer_, &src, &clip);
+        }
         first = opening;
     } else if (!cleared) {
-        const SDL_Color clear = ToSdl(list.clear);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer_, &clip);
+        Fill(&clip, ToSdl(list.clear));
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
@@ -402,12 +464,7 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
         // size (software GL above all).
         SDL_RenderSetClipRect(renderer_, nullptr);
         const bool whole = view.x == 0 && view.y == 0 && view.w == output_w && view.h == output_h;
-        if (!whole || !layer) {
-            const SDL_Color clear = whole ? ToSdl(list.clear) : SDL_Color{0, 0, 0, 255};
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, 255);
-            SDL_RenderClear(renderer_);
-        }
+        if (!whole || !layer) Fill(nullptr, whole ? ToSdl(list.clear) : SDL_Color{0, 0, 0, 255});
         rects.assign(1, view);
     }
     const bool cleared = !partial && !layer && view.x == 0 && view.y == 0 && view.w == output_w &&

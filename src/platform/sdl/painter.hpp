@@ -44,6 +44,11 @@ class Painter {
     // when nothing changed. Without `before`, paints everything and returns the whole output.
     std::vector<SDL_Rect> PaintChanges(const DrawList& list, const DrawList* before, SDL_Rect view,
                                        int output_w, int output_h);
+    // Paints triangles, fills and the cached layer straight into this surface, with our own fill
+    // (raster.hpp), rather than through the renderer; texts still go through the renderer. It
+    // must be the renderer's own target (a software renderer's surface); null: all through the
+    // renderer.
+    void SetSurface(SDL_Surface* surface);
     // Frames whose opening blocks came from the texture (for tests and benchmarks).
     size_t layerHits() const { return layer_hits_; }
     // False when no font could be opened (texts are then not drawn).
@@ -76,6 +81,8 @@ class Painter {
     void AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0, float y0,
                       float h, float sx, float sy);
     void FlushTriangles();
+    // Fills a rectangle of the target (all of it when null) with an opaque colour.
+    void Fill(const SDL_Rect* rect, SDL_Color c);
     // Makes the layer texture show the list's first `blocks` commands (all blocks) when they
     // are the same as at the last frame; false when they are not, or when the renderer cannot
     // draw into a texture (the blocks are then painted directly).
@@ -83,6 +90,7 @@ class Painter {
 
     // The cached layer: what it shows (clear colour, view size, block stamps).
     SDL_Texture* layer_ = nullptr;
+    SDL_Surface* layer_surface_ = nullptr;  // the layer when painting into a surface
     std::vector<uint64_t> layer_key_, last_key_;
     size_t layer_hits_ = 0;
 
@@ -94,6 +102,8 @@ class Painter {
     std::list<std::string> ages_;  // most recently used first
     std::vector<SDL_Vertex> scratch_;  // the batch of triangles
     bool batch_opaque_ = false;
+    SDL_Surface* surface_ = nullptr;  // the target surface painted directly, if any
+    SDL_Surface* draw_ = nullptr;     // where triangles go now: it, or the layer surface
     SDL_Rect clip_{0, 0, 0, 0};  // what is being painted: triangles outside it are skipped
 };
 

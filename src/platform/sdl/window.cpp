@@ -105,6 +105,7 @@ OffscreenTarget::OffscreenTarget(int w, int h, FontFiles fonts)
         return;
     }
     painter_ = std::make_unique<Painter>(renderer_, std::move(fonts));
+    painter_->SetSurface(surface_);
 }
 
 OffscreenTarget::~OffscreenTarget() {
@@ -351,6 +352,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                                  (info.flags & SDL_RENDERER_SOFTWARE) && SDL_GetWindowSurface(window);
         std::vector<SDL_Rect> changed;  // what the frame painted, to be presented
         auto paint = [&]() {
+            if (keeps_frame) painter.SetSurface(SDL_GetWindowSurface(window));
             const bool over = keeps_frame && !repaint;
             changed = painter.PaintChanges(list, over ? &shown : nullptr, geometry.view,
                                            geometry.output_w, geometry.output_h);
