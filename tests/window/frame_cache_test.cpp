@@ -159,6 +159,26 @@ TEST(FrameCache, ListsCompareAsThePictureTheyPaint) {
     }
 }
 
+// A camera that pans by whole pixels moves the cached layer instead of painting it again, and
+// the frame is the one a full repaint makes.
+TEST(FrameCache, APannedLayerShowsWhatAFullRepaintShows) {
+    Window w;
+    w.mesh->color = {1, 0, 0, 0.6f};  // blended edges and inside
+    w.Frames(3);
+    const size_t hits = w.target.painter()->layerHits();
+    for (const Vec2 pan : {Vec2{10, -20}, Vec2{-35, 7}}) {
+        w.camera->SetPosition({w.camera->position().x + pan.x / 90, w.camera->position().y + pan.y / 90, -10});
+        w.Frames(1);
+        OffscreenTarget fresh(1280, 720);
+        fresh.Paint(w.list);
+        const RgbaImage a = w.target.Read(), b = fresh.Read();
+        size_t differ = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_EQ(w.target.painter()->layerHits(), hits + 2);
+}
+
 // Painting only the changed rectangles over the last frame leaves the same pixels as painting
 // the whole frame again.
 TEST(FrameCache, ChangedRectanglesPaintWhatAFullRepaintPaints) {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace gr {
 namespace {
@@ -12,7 +11,7 @@ namespace {
 Uint8 Channel(float v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
-    return static_cast<Uint8>(std::lround(v * 255.0f));
+    return static_cast<Uint8>(v * 255.0f + 0.5f);  // rounded, as lround does for positives
 }
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
@@ -27,6 +26,7 @@ Painter::Painter(SDL_Renderer* renderer, FontFiles fonts)
 Painter::~Painter() {
     if (layer_) SDL_DestroyTexture(layer_);
     if (layer_surface_) SDL_FreeSurface(layer_surface_);
+    if (scroll_) SDL_FreeSurface(scroll_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
     for (auto& [key, font] : fonts_)
         if (font) TTF_CloseFont(font);
@@ -179,10 +179,12 @@ void Painter::FlushTriangles() {
 }
 
 void Painter::SetSurface(SDL_Surface* surface) {
-    if (surface != surface_ && layer_surface_) {
-        SDL_FreeSurface(layer_surface_);
-        layer_surface_ = nullptr;
-        layer_key_.clear();
+    if (surface != surface_) {
+        if (layer_surface_) SDL_FreeSurface(layer_surface_);
+        if (scroll_) SDL_FreeSurface(scroll_);
+        layer_surface_ = scroll_ = nullptr;
+        layer_stamps_.clear();
+        layer_maps_.clear();
     }
     surface_ = surface;
     draw_ = surface;
@@ -203,45 +205,73 @@ void Painter::Fill(const SDL_Rect* rect, SDL_Color c) {
         SDL_RenderClear(renderer_);
 }
 
-bool Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx,
-                           float sy) {
+size_t Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx,
+                             float sy) {
     SDL_RendererInfo info;
     if (!surface_ && (SDL_GetRendererInfo(renderer_, &info) != 0 ||
                       !(info.flags & SDL_RENDERER_TARGETTEXTURE)))
-        return false;
+        return 0;
     const SDL_Color clear = ToSdl(list.clear);
-    std::vector<uint64_t> key = {static_cast<uint64_t>(view.w), static_cast<uint64_t>(view.h),
-                                 (static_cast<uint64_t>(clear.r) << 16) | (clear.g << 8) | clear.b};
-    for (size_t i = 0; i < blocks; ++i) {
-        const DrawCommand& c = list.commands[i];
-        key.push_back(c.block->stamp);
-        for (float f : {c.view.a, c.view.b, c.view.c, c.view.d, c.view.tx, c.view.ty}) {
-            uint32_t bits;
-            std::memcpy(&bits, &f, 4);
-            key.push_back(bits);
+    const uint64_t head = static_cast<uint64_t>(view.w) | (static_cast<uint64_t>(view.h) << 16) |
+                          (static_cast<uint64_t>(clear.r) << 32) | (static_cast<uint64_t>(clear.g) << 40) |
+                          (static_cast<uint64_t>(clear.b) << 48);
+    const DrawCommand* c = list.commands.data();
+    // The layer as it stands serves while the blocks it holds open the list, as they were or
+    // (painting into a surface) moved together by a pan.
+    size_t covered = 0;
+    const size_t held = layer_stamps_.size();
+    if (held > 0 && layer_head_ == head && held <= blocks) {
+        bool same = true, moved = false;
+        float dx = 0, dy = 0;
+        for (size_t i = 0; i < held && same; ++i) {
+            const Affine &now = c[i].view, &was = layer_maps_[i];
+            same = c[i].block->stamp == layer_stamps_[i] && now.a == was.a && now.b == was.b &&
+                   now.c == was.c && now.d == was.d;
+            if (i == 0) {
+                dx = now.tx - was.tx;
+                dy = now.ty - was.ty;
+            }
+            same = same && std::fabs(now.tx - was.tx - dx) <= 1e-3f &&
+                   std::fabs(now.ty - was.ty - dy) <= 1e-3f;
+            moved = moved || now.tx != was.tx || now.ty != was.ty;
         }
+        if (same && (!moved || (surface_ && ScrollLayer(list, held, view, sx, sy, dx, dy))))
+            covered = held;
     }
-    if (key == layer_key_) {
+    // The blocks that stayed as they were since the last frame.
+    size_t steady = 0;
+    if (last_head_ == head)
+        while (steady < blocks && steady < last_stamps_.size() &&
+               c[steady].block->stamp == last_stamps_[steady] && c[steady].view == last_maps_[steady])
+            ++steady;
+    last_head_ = head;
+    last_stamps_.clear();
+    last_maps_.clear();
+    for (size_t i = 0; i < blocks; ++i) {
+        last_stamps_.push_back(c[i].block->stamp);
+        last_maps_.push_back(c[i].view);
+    }
+    if (covered > 0) {
         ++layer_hits_;
-        return true;
+        return covered;
     }
     // Blocks that change every frame (a moving camera) are painted directly: painting them
-    // into the layer first would only add the copy.
-    const bool steady = key == last_key_;
-    last_key_ = key;
-    if (!steady) return false;
+    // into the layer first would only add the copy. Those that stayed (the track under the
+    // moving cars) make the new layer.
+    if (steady == 0) return 0;
     const SDL_Rect clip = clip_;
     clip_ = {0, 0, view.w, view.h};
+    layer_stamps_.clear();
+    layer_maps_.clear();
     if (surface_) {
         // The layer is a surface of the target's format, filled by our own fill.
         if (!layer_surface_ || layer_surface_->w != view.w || layer_surface_->h != view.h) {
             if (layer_surface_) SDL_FreeSurface(layer_surface_);
-            layer_key_.clear();
             layer_surface_ = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32,
                                                             surface_->format->format);
             if (!layer_surface_) {
                 clip_ = clip;
-                return false;
+                return 0;
             }
             SDL_SetSurfaceBlendMode(layer_surface_, SDL_BLENDMODE_NONE);
         }
@@ -252,26 +282,19 @@ bool Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, f
         if (layer_) SDL_QueryTexture(layer_, nullptr, nullptr, &tw, &th);
         if (!layer_ || tw != view.w || th != view.h) {
             if (layer_) SDL_DestroyTexture(layer_);
-            layer_key_.clear();
             layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                        SDL_TEXTUREACCESS_TARGET, view.w, view.h);
-            if (!layer_) {
-                clip_ = clip;
-                return false;
-            }
         }
-        if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        if (!layer_ || SDL_SetRenderTarget(renderer_, layer_) != 0) {
             clip_ = clip;
-            return false;
+            return 0;
         }
         SDL_RenderSetClipRect(renderer_, nullptr);
         Fill(nullptr, clear);
     }
-    for (size_t i = 0; i < blocks; ++i) {
-        const DrawBlock& b = *list.commands[i].block;
-        AddTriangles(b.vertices.data(), b.vertices.size(), list.commands[i].view, 0, 0,
+    for (size_t i = 0; i < steady; ++i)
+        AddTriangles(c[i].block->vertices.data(), c[i].block->vertices.size(), c[i].view, 0, 0,
                      static_cast<float>(view.h), sx, sy);
-    }
     FlushTriangles();
     if (surface_) {
         draw_ = surface_;
@@ -280,7 +303,56 @@ bool Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, f
         SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     }
     clip_ = clip;
-    layer_key_ = std::move(key);
+    layer_head_ = head;
+    for (size_t i = 0; i < steady; ++i) {
+        layer_stamps_.push_back(c[i].block->stamp);
+        layer_maps_.push_back(c[i].view);
+    }
+    return steady;
+}
+
+bool Painter::ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, float sx, float sy,
+                          float dx, float dy) {
+    // The layer moves by whole pixels, so what it already shows stays right; it is then at most
+    // half a pixel from where the camera puts it, and never further (the shift is measured from
+    // where the layer stands, not accumulated).
+    const int ix = static_cast<int>(std::lround(dx * sx)), iy = static_cast<int>(std::lround(-dy * sy));
+    if (std::abs(ix) * 2 >= view.w || std::abs(iy) * 2 >= view.h || !layer_surface_) return false;
+    if (ix == 0 && iy == 0) return true;
+    if (!scroll_ || scroll_->w != view.w || scroll_->h != view.h) {
+        if (scroll_) SDL_FreeSurface(scroll_);
+        scroll_ = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, surface_->format->format);
+        if (!scroll_) return false;
+        SDL_SetSurfaceBlendMode(scroll_, SDL_BLENDMODE_NONE);
+    }
+    SDL_Rect src{0, 0, view.w, view.h}, dst{ix, iy, view.w, view.h};
+    SDL_SetClipRect(scroll_, nullptr);
+    SDL_BlitSurface(layer_surface_, &src, scroll_, &dst);
+    std::swap(layer_surface_, scroll_);
+    for (Affine& m : layer_maps_) {
+        m.tx += static_cast<float>(ix) / sx;
+        m.ty -= static_cast<float>(iy) / sy;
+    }
+    // The strips that came into the view are painted from the blocks.
+    std::vector<SDL_Rect> strips;
+    if (ix > 0) strips.push_back({0, 0, ix, view.h});
+    if (ix < 0) strips.push_back({view.w + ix, 0, -ix, view.h});
+    if (iy > 0) strips.push_back({0, 0, view.w, iy});
+    if (iy < 0) strips.push_back({0, view.h + iy, view.w, -iy});
+    const SDL_Rect clip = clip_;
+    draw_ = layer_surface_;
+    for (const SDL_Rect& strip : strips) {
+        clip_ = strip;
+        Fill(&strip, ToSdl(list.clear));
+        for (size_t i = 0; i < held; ++i) {
+            const DrawBlock& b = *list.commands[i].block;
+            AddTriangles(b.vertices.data(), b.vertices.size(), layer_maps_[i], 0, 0,
+                         static_cast<float>(view.h), sx, sy);
+        }
+        FlushTriangles();
+    }
+    draw_ = surface_;
+    clip_ = clip;
     return true;
 }
 
@@ -325,6 +397,7 @@ bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view,
         return false;
     const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
     const float h = static_cast<float>(view.h);
+    bool whole = false;  // one change covers half the view or more: all is painted
     // The output rectangle round some list pixels, a pixel wider on each side for rounding.
     auto add = [&](const DrawVertex* v, size_t n, const Affine& map) {
         if (n == 0) return;
@@ -338,6 +411,7 @@ bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view,
         }
         const float left = x0 + lx * sx, right = x0 + hx * sx;
         const float top = y0 + h - hy * sy, bottom = y0 + h - ly * sy;
+        whole = whole || (right - left) * (bottom - top) * 2 > static_cast<float>(view.w) * static_cast<float>(view.h);
         out.push_back(SDL_Rect{static_cast<int>(std::floor(left)) - 1,
                                static_cast<int>(std::floor(top)) - 1,
                                static_cast<int>(std::ceil(right - std::floor(left))) + 3,
@@ -359,6 +433,7 @@ bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view,
                 continue;
             add(y.block->vertices.data(), y.block->vertices.size(), y.view);
             add(x.block->vertices.data(), x.block->vertices.size(), x.view);
+            if (whole) return false;
         } else if (x.kind == DrawCommand::Kind::Triangles) {
             if (x.first + x.count > now.vertices.size() || y.first + y.count > before.vertices.size())
                 return false;
@@ -401,7 +476,7 @@ bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view,
 }
 
 void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, float sx, float sy,
-                        size_t opening, bool layer, bool cleared) {
+                        size_t covered, bool layer, bool cleared) {
     clip_ = clip;
     SDL_RenderSetClipRect(renderer_, &clip);
     size_t first = 0;
@@ -416,7 +491,7 @@ void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, floa
         } else {
             SDL_RenderCopy(renderer_, layer_, &src, &clip);
         }
-        first = opening;
+        first = covered;
     } else if (!cleared) {
         Fill(&clip, ToSdl(list.clear));
     }
@@ -458,7 +533,8 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
            list.commands[opening].kind == DrawCommand::Kind::Block)
         ++opening;
     SDL_RenderSetViewport(renderer_, nullptr);
-    const bool layer = opening > 0 && PrepareLayer(list, opening, view, sx, sy);
+    const size_t covered = opening > 0 ? PrepareLayer(list, opening, view, sx, sy) : 0;
+    const bool layer = covered > 0;
     if (!partial) {
         // Black bars round the view; a clear costs far less than a filled rectangle of the same
         // size (software GL above all).
@@ -469,7 +545,7 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
     }
     const bool cleared = !partial && !layer && view.x == 0 && view.y == 0 && view.w == output_w &&
                          view.h == output_h;
-    for (const SDL_Rect& r : rects) PaintPart(list, view, r, sx, sy, opening, layer, cleared);
+    for (const SDL_Rect& r : rects) PaintPart(list, view, r, sx, sy, covered, layer, cleared);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!partial) rects.assign(1, SDL_Rect{0, 0, output_w, output_h});
     return rects;

@@ -72,10 +72,10 @@ class Painter {
     bool Damage(const DrawList& now, const DrawList& before, SDL_Rect view, float sx, float sy,
                 std::vector<SDL_Rect>& out);
     // Paints the part `clip` of the view (inside it) from the list: its clear colour (unless
-    // `cleared`), the cached layer or the opening blocks, then the rest of the list; triangles
-    // and texts wholly outside `clip` are skipped.
+    // `cleared`), the cached layer in place of its `covered` first blocks, then the rest of the
+    // list; triangles and texts wholly outside `clip` are skipped.
     void PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, float sx, float sy,
-                   size_t opening, bool layer, bool cleared);
+                   size_t covered, bool layer, bool cleared);
     // Adds `count` vertices to the batch, mapped by `map` to list pixels, list pixels scaled by (sx, sy) into a target `h` pixels
     // high whose view starts at (x0, y0); FlushTriangles paints the batch.
     void AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0, float y0,
@@ -83,15 +83,26 @@ class Painter {
     void FlushTriangles();
     // Fills a rectangle of the target (all of it when null) with an opaque colour.
     void Fill(const SDL_Rect* rect, SDL_Color c);
-    // Makes the layer texture show the list's first `blocks` commands (all blocks) when they
-    // are the same as at the last frame; false when they are not, or when the renderer cannot
-    // draw into a texture (the blocks are then painted directly).
-    bool PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);
+    // Makes the layer show the first of the list's `blocks` opening blocks, and returns how
+    // many it shows (painted from it rather than directly); 0 when none. The layer is kept while
+    // the blocks it shows open the list unchanged (or, painting into a surface, panned together:
+    // it is then moved); it is painted again from the opening blocks that stayed the same since
+    // the last frame (the track under moving cars), if any.
+    size_t PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);
+    // Moves the layer surface's pixels by a pan of (dx, dy) list pixels, rounded to whole
+    // pixels, and paints the strips that came in from its first `held` blocks; false when the
+    // pan is too large.
+    bool ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, float sx, float sy,
+                     float dx, float dy);
 
-    // The cached layer: what it shows (clear colour, view size, block stamps).
+    // The cached layer: what it shows (view size and clear colour, block stamps and maps), and
+    // the opening blocks of the last frame.
     SDL_Texture* layer_ = nullptr;
     SDL_Surface* layer_surface_ = nullptr;  // the layer when painting into a surface
-    std::vector<uint64_t> layer_key_, last_key_;
+    SDL_Surface* scroll_ = nullptr;         // the layer's spare, to move it by a pan
+    uint64_t layer_head_ = 0, last_head_ = 0;
+    std::vector<uint64_t> layer_stamps_, last_stamps_;
+    std::vector<Affine> layer_maps_, last_maps_;
     size_t layer_hits_ = 0;
 
     SDL_Renderer* renderer_;
