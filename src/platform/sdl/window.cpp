@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iomanip>
 
@@ -237,6 +238,18 @@ bool OnSoftwareGl(SDL_Renderer* renderer) {
     return false;
 }
 
+// Whether the machine has a graphics device for OpenGL to run on (a DRM node). Without one,
+// Mesa's GL can only be its software rasteriser: the window then never loads it (some 80 MB and
+// a slower start), and draws with SDL's software renderer from the first frame.
+bool HasGraphicsDevice() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return false;
+}
+
 bool ShowsAgain(const SDL_Event& e) {
     if (e.type != SDL_WINDOWEVENT) return false;
     switch (e.window.event) {
@@ -313,9 +326,12 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
     SDL_SetWindowMinimumSize(window, 320, 180);
     // Scripts and counted frames run as fast as they come; play follows the display's refresh.
     const Uint32 pacing = config.script || counted ? 0 : SDL_RENDERER_PRESENTVSYNC;
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | pacing);
-    // A renderer named in SDL_RENDER_DRIVER is kept as it is.
-    if (renderer && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && OnSoftwareGl(renderer)) {
+    // A renderer named in SDL_RENDER_DRIVER is used as it is.
+    const bool chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
+    SDL_Renderer* renderer = nullptr;
+    if (chosen || HasGraphicsDevice())
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | pacing);
+    if (renderer && !chosen && OnSoftwareGl(renderer)) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
     }
