@@ -126,9 +126,11 @@ void BM_WindowPaintsWhileTheClockRuns(benchmark::State& state) {
 BENCHMARK(BM_WindowPaintsWhileTheClockRuns)->Arg(1)->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 #ifdef GR_WITH_SDL
-// The same frames of moves, painted by the software renderer offscreen.
+// The same frames of moves, painted offscreen into a software surface: every frame whole
+// (second argument 0), or as the window paints them, only what changed over the last frame (1).
 void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
     Race race(static_cast<int>(state.range(0)));
+    const bool changes = state.range(1) != 0;
     gr::OffscreenTarget target(1280, 720);
     if (!target.ok()) {
         state.SkipWithError(target.error().c_str());
@@ -136,15 +138,27 @@ void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
     }
     race.device.SetScreenSize(1280, 720);
     TimedCollect collect;
+    gr::DrawList shown;
+    bool first = true;
     auto render = [&](gr::Device& d) {
         collect(d);
-        target.Paint(collect.list);
+        if (changes && !first)
+            target.PaintOver(collect.list, shown);
+        else
+            target.Paint(collect.list);
+        first = false;
+        std::swap(collect.list, shown);
     };
     race.device.onRender = render;
     RunMoves(state, race);
     collect.Report(state);
 }
-BENCHMARK(BM_WindowFramePaintedDuringMoves)->Arg(1)->Arg(23)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowFramePaintedDuringMoves)
+    ->Args({1, 0})
+    ->Args({23, 0})
+    ->Args({1, 1})
+    ->Args({23, 1})
+    ->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace
