@@ -21,6 +21,7 @@ struct Race {
     gr::Device device;
     gr::Gameplay* gameplay = nullptr;
     std::string track;
+    int settle = 0;  // frames run after each start, unpainted (past the opening zoom)
     explicit Race(int level) : track("Track" + std::to_string(level)) {
         device.store().SetString("Gamemode", "Racing");
         device.store().SetInt("VehicleNumber", 1);
@@ -38,6 +39,7 @@ struct Race {
         device.Step();
         gameplay->START_THE_GAME();
         device.Step();
+        for (int i = 0; i < settle; ++i) device.Step();
         device.onRender = std::move(render);
     }
     // Speeds up along the track; starts again once the car is off it or three moves on.
@@ -127,10 +129,15 @@ BENCHMARK(BM_WindowPaintsWhileTheClockRuns)->Arg(1)->Iterations(1200)->Unit(benc
 
 #ifdef GR_WITH_SDL
 // The same frames of moves, painted offscreen into a software surface: every frame whole
-// (second argument 0), or as the window paints them, only what changed over the last frame (1).
+// (second argument 0), or as the window paints them, only what changed over the last frame (1);
+// the third argument 1 starts each race's moves once its opening zoom has ended (8 s on).
 void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
     Race race(static_cast<int>(state.range(0)));
     const bool changes = state.range(1) != 0;
+    if (state.range(2) != 0) {
+        race.settle = 480;
+        race.Start();
+    }
     gr::OffscreenTarget target(1280, 720);
     if (!target.ok()) {
         state.SkipWithError(target.error().c_str());
@@ -154,10 +161,12 @@ void BM_WindowFramePaintedDuringMoves(benchmark::State& state) {
     collect.Report(state);
 }
 BENCHMARK(BM_WindowFramePaintedDuringMoves)
-    ->Args({1, 0})
-    ->Args({23, 0})
-    ->Args({1, 1})
-    ->Args({23, 1})
+    ->Args({1, 0, 0})
+    ->Args({23, 0, 0})
+    ->Args({1, 0, 1})
+    ->Args({23, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({23, 1, 1})
     ->Unit(benchmark::kMillisecond);
 #endif
 
