@@ -135,17 +135,14 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
 
 void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0,
                            float y0, float h, float sx, float sy) {
+    const float left = static_cast<float>(clip_.x), right = static_cast<float>(clip_.x + clip_.w);
+    const float top = static_cast<float>(clip_.y), bottom = static_cast<float>(clip_.y + clip_.h);
     for (size_t t = 0; t + 2 < count; t += 3) {
         SDL_Vertex out[3];
-        bool opaque = true;
         for (size_t k = 0; k < 3; ++k) {
-            SDL_Vertex& o = out[k];
             const Vec2 p = map(v[t + k].pos);
-            o.position.x = x0 + p.x * sx;
-            o.position.y = y0 + h - p.y * sy;
-            o.color = ToSdl(v[t + k].color);
-            o.tex_coord = {0, 0};
-            opaque = opaque && o.color.a == 255;
+            out[k].position.x = x0 + p.x * sx;
+            out[k].position.y = y0 + h - p.y * sy;
         }
         // Triangles wholly outside what is being painted cost the renderer their set-up (and,
         // blended, a surface of their size in SDL's software renderer): they are left out.
@@ -153,9 +150,13 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
         const float hi_x = std::max({out[0].position.x, out[1].position.x, out[2].position.x});
         const float lo_y = std::min({out[0].position.y, out[1].position.y, out[2].position.y});
         const float hi_y = std::max({out[0].position.y, out[1].position.y, out[2].position.y});
-        if (hi_x < static_cast<float>(clip_.x) || lo_x > static_cast<float>(clip_.x + clip_.w) ||
-            hi_y < static_cast<float>(clip_.y) || lo_y > static_cast<float>(clip_.y + clip_.h))
-            continue;
+        if (hi_x < left || lo_x > right || hi_y < top || lo_y > bottom) continue;
+        bool opaque = true;
+        for (size_t k = 0; k < 3; ++k) {
+            out[k].color = ToSdl(v[t + k].color);
+            out[k].tex_coord = {0, 0};
+            opaque = opaque && out[k].color.a == 255;
+        }
         // Opaque triangles are painted without blending (cheaper, the same pixels); a batch
         // holds triangles of one kind, in paint order.
         if (opaque != batch_opaque_ && !scratch_.empty()) FlushTriangles();

@@ -60,14 +60,17 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     const SDL_Color c0 = v[0].color, c1 = v[1].color, c2 = v[2].color;
     const bool constant = c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g &&
                           c0.b == c1.b && c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
-    float base[4], dx[4], dy[4];
-    const float k0[4] = {float(c0.r), float(c0.g), float(c0.b), float(c0.a)};
-    const float k1[4] = {float(c1.r), float(c1.g), float(c1.b), float(c1.a)};
-    const float k2[4] = {float(c2.r), float(c2.g), float(c2.b), float(c2.a)};
-    for (int c = 0; c < 4; ++c) {
-        dx[c] = ((k1[c] - k0[c]) * (p2.y - p0.y) - (k2[c] - k0[c]) * (p1.y - p0.y)) / area;
-        dy[c] = ((k2[c] - k0[c]) * (p1.x - p0.x) - (k1[c] - k0[c]) * (p2.x - p0.x)) / area;
-        base[c] = k0[c];
+    float base[4] = {}, dx[4] = {}, dy[4] = {};
+    if (!constant) {
+        const float k0[4] = {float(c0.r), float(c0.g), float(c0.b), float(c0.a)};
+        const float k1[4] = {float(c1.r), float(c1.g), float(c1.b), float(c1.a)};
+        const float k2[4] = {float(c2.r), float(c2.g), float(c2.b), float(c2.a)};
+        const float inv = 1.0f / area;
+        for (int c = 0; c < 4; ++c) {
+            dx[c] = ((k1[c] - k0[c]) * (p2.y - p0.y) - (k2[c] - k0[c]) * (p1.y - p0.y)) * inv;
+            dy[c] = ((k2[c] - k0[c]) * (p1.x - p0.x) - (k1[c] - k0[c]) * (p2.x - p0.x)) * inv;
+            base[c] = k0[c];
+        }
     }
     const bool plain = constant && (!blend || c0.a == 255);
     const uint32_t solid = f.Pack(c0.r, c0.g, c0.b);
