@@ -2,9 +2,9 @@
 # The window's cost beside bench/minimal_sdl, run side by side in alternating pairs under one
 # video driver: whole-process CPU (user + system) and wall time, and peak resident memory at the
 # end of the run, medians of RUNS pairs (after one warm-up pair).
-#   race600  600 frames of a played race on Track1 (bench/race-600.txt), every frame painted,
-#            against 600 frames of the minimal program
-#   idle23   600 frames painted of Track23 (the largest track) waiting at its start
+#   race600  600 frames of a played race on Track1 (bench/race-600.txt), every frame that
+#            changed painted, against 600 frames of the minimal program
+#   idle23   600 frames of Track23 (the largest track) waiting at its start
 #   wait     the race scene (Track1) left waiting for 10 s in the window: CPU only
 #   turn     (x11 only: it needs a tap) Track1 started with a tap, then, once the opening zoom
 #            has ended, a turn left waiting for 10 s with its clock running: CPU only

@@ -32,8 +32,8 @@ struct WindowConfig {
     // to this PNG file and the program ends.
     std::string screenshot;
     int frames = 1;
-    // Without a screenshot: run exactly `frames` frames of the fixed step, every one painted,
-    // then end (for benchmarks).
+    // Without a screenshot: run exactly `frames` frames of the fixed step, each painted where it
+    // changed (even when by less than a pixel), then end (for benchmarks).
     bool frames_given = false;
     // Prints the frame count and the peak resident memory on `err` at the end of the run.
     bool print_peak_memory = false;
