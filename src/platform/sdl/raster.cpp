@@ -52,7 +52,8 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     const float y_min = std::min({p0.y, p1.y, p2.y}), y_max = std::max({p0.y, p1.y, p2.y});
     // Rows whose centre lies in [y_min, y_max).
     const int row_first = std::max(clip.y, static_cast<int>(std::ceil(y_min - 0.5f)));
-    const int row_last = std::min(clip.y + clip.h - 1, static_cast<int>(std::ceil(y_max - 0.5f)) - 1);
+    const int row_last =
+        std::min(clip.y + clip.h - 1, static_cast<int>(std::ceil(y_max - 0.5f)) - 1);
     if (row_first > row_last) return;
     const Edge edges[3] = {Edge(p0, p1), Edge(p1, p2), Edge(p2, p0)};
 
@@ -90,7 +91,8 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
         const int first = std::max(clip.x, static_cast<int>(std::ceil(lo - 0.5f)));
         const int last = std::min(clip.x + clip.w - 1, static_cast<int>(std::ceil(hi - 0.5f)) - 1);
         if (first > last) continue;
-        auto* out = reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
+        auto* out =
+            reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
         const int n = last - first + 1;
         if (plain) {
             std::fill_n(out, n, solid);
@@ -127,7 +129,8 @@ void FillTriangles(SDL_Surface* surface, const SDL_Rect& clip, const SDL_Vertex*
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) return;
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
-    for (size_t t = 0; t + 2 < count; t += 3) FillOne(pixels, surface->pitch, inside, vertices + t, blend, f);
+    for (size_t t = 0; t + 2 < count; t += 3)
+        FillOne(pixels, surface->pitch, inside, vertices + t, blend, f);
     if (lock) SDL_UnlockSurface(surface);
 }
 

@@ -30,7 +30,6 @@ constexpr float kRepaintPixels = 1.0f;
 // slow down.
 constexpr int kIdleFrames = 30;
 
-
 int64_t RealtimeNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
