@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core libpng-dev
   libsqlite3-dev nlohmann-json3-dev
   libenet-dev
+  libssl-dev libhiredis-dev redis-server openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst6
   clang-19 libclang-rt-19-dev
