@@ -253,3 +253,46 @@ TEST_F(DaemonTest, TheMatchListHoldsTwoPlayersAMatchAndOnlyItsHostDestroysIt) {
 
 }  // namespace
 }  // namespace gr::testing
+
+namespace gr::testing {
+namespace {
+
+TEST_F(DaemonTest, ASearchSurvivesARestartOfRedis) {
+    auto a = Player(0, "Ana");
+    a->Send(wire::QuickGame{0, 1, 1}, 0);
+    ASSERT_TRUE(WaitFor([&] { return redis->Command({"LLEN", "gr:queue:0"}) == "1"; }));
+    redis->Stop();
+    // While Redis is away, a request that needs it is answered with an error, not silence.
+    auto early = std::make_unique<RawClient>(daemons[1].port());
+    ASSERT_TRUE(early->Hello());
+    early->Send(wire::SignIn{"", {}, "Ben"}, 3);
+    EXPECT_EQ(RawClient::ErrorOf(early->Next()), wire::ErrorCode::StoreDown);
+    ASSERT_TRUE(redis->Start());
+    // Both daemons are back on Redis (a sign-in on the second one goes through), and a's
+    // search is queued again.
+    std::unique_ptr<RawClient> b;
+    ASSERT_TRUE(WaitFor([&] {
+        b = std::make_unique<RawClient>(daemons[1].port());
+        if (!b->Hello()) return false;
+        b->Send(wire::SignIn{"", {}, "Ben"}, 2);
+        auto f = b->Next();
+        return f && f->type == wire::Type::SignedIn;
+    }, 5000ms));
+    ASSERT_TRUE(WaitFor([&] { return redis->Command({"LLEN", "gr:queue:0"}) == "1"; }, 5000ms));
+    b->Send(wire::QuickGame{0, 1, 1}, 0);
+    auto ca = a->NextOf(wire::Type::RoomConnected, 5000ms), cb = b->NextOf(wire::Type::RoomConnected, 5000ms);
+    ASSERT_TRUE(ca && cb);
+    std::string pa, pb;
+    EXPECT_NE(RoomOf(*ca, pa), 0u);
+    EXPECT_EQ(RoomOf(*ca, pa), RoomOf(*cb, pb));
+    // The player made before the restart is still known.
+    RawClient again(daemons[1].port());
+    ASSERT_TRUE(again.Hello());
+    again.Send(wire::SignIn{a->playerId, a->token, "Ana"}, 4);
+    auto f = again.Next();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->type, wire::Type::SignedIn);
+}
+
+}  // namespace
+}  // namespace gr::testing

@@ -292,7 +292,11 @@ class RawClient {
     bool SignInNew(const std::string& name = "Raw") {
         Send(wire::SignIn{"", {}, name}, 2);
         auto f = Next();
-        if (!f || f->type != wire::Type::SignedIn) return false;
+        if (!f || f->type != wire::Type::SignedIn) {
+            ADD_FAILURE() << "sign-in answered " << (f ? static_cast<int>(f->type) : -1) << " error "
+                          << static_cast<int>(ErrorOf(f));
+            return false;
+        }
         wire::Reader r = f->Fields();
         playerId = r.Str();
         token = r.Blob();
