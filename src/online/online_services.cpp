@@ -7,6 +7,7 @@
 #include "platform/services/device_services.hpp"
 #include "platform/services/file_remote_settings.hpp"
 #include "platform/services/game_hub.hpp"
+#include "platform/services/net_game_service.hpp"
 
 namespace gr {
 
@@ -18,6 +19,23 @@ struct OwnHub {
     GameServiceHub hub;
 };
 
+// The networked game service of a device, when the player set a service address
+// (GRIDRALLY_SERVICE or the service settings file); empty otherwise.
+struct OwnNetService {
+    explicit OwnNetService(Device& device) {
+        NetSettings settings;
+        std::string error;
+        if (!NetSettingsFromEnvironment(settings, error)) {
+            if (!error.empty()) device.log().Write("Game service setting ignored: " + error);
+            return;
+        }
+        service = std::make_shared<NetGameService>(device, settings);
+        for (const auto& a : GPGSIds::kAchievements)
+            service->RegisterAchievement(std::string(a.id), a.steps);
+    }
+    std::shared_ptr<NetGameService> service;
+};
+
 std::string DefaultSettingsPath() {
     if (const char* p = std::getenv("GRIDRALLY_REMOTE_SETTINGS"); p && *p) return p;
     return std::string(GR_ASSETS_DIR) + "/remote_settings.txt";
@@ -27,14 +45,22 @@ std::string DefaultSettingsPath() {
 
 GameService& GameServiceOf(Device& device) {
     auto& slots = device.Resident<DeviceServices>();
-    if (!slots.game)
-        slots.game = device.Resident<OwnHub>().hub.Connect(device, {"player", "Player"});
+    if (!slots.game) {
+        if (auto net = device.Resident<OwnNetService>().service)
+            slots.game = net;
+        else
+            slots.game = device.Resident<OwnHub>().hub.Connect(device, {"player", "Player"});
+    }
     return *slots.game;
 }
 
 RemoteSettings& RemoteSettingsOf(Device& device) {
     auto& slots = device.Resident<DeviceServices>();
     if (!slots.remote) {
+        if (auto net = device.Resident<OwnNetService>().service) {
+            slots.remote = std::make_shared<NetRemoteSettings>(*net);
+            return *slots.remote;
+        }
         auto file = std::make_shared<FileRemoteSettings>(device, DefaultSettingsPath());
         file->Fetch();
         file->Watch();
