@@ -223,6 +223,9 @@ tap Canvas/ButtonTap
 expect-int DemoTaps 2
 print-text Label
 expect-field Scripts DemoController Taps 2
+wait-field Scripts DemoController Taps 2 1
+wait-int DemoTaps 2 0
+wait-active ButtonTap 1 0
 print-field Scripts DemoController Label
 expect-active HiddenButton 0
 print-active ButtonTap
@@ -295,6 +298,14 @@ TEST_F(Scripts, BadLinesGiveTheirNumberAndWhy) {
         {"log now", "usage: log"},
         {"enable Scripts DemoController on", "enable takes 0 or 1"},
         {"enable Scripts Nothing 0", "Scripts has no component Nothing"},
+        {"wait-int DemoTaps 3 0.5", "DemoTaps is 0, expected 3 within 0.5 s"},
+        {"wait-field Scripts DemoController Taps 1 0.25",
+         "DemoController.Taps of Scripts is 0, expected 1 within 0.25 s"},
+        {"wait-field Nobody DemoController Taps 1 0", "DemoController.Taps of Nobody is (absent), expected 1 within 0 s"},
+        {"wait-int DemoTaps 3 1000", "wait-int: 1000 lies outside 0 .. 600"},
+        {"wait-active HiddenButton 1 0.5", "HiddenButton is hidden, expected shown within 0.5 s"},
+        {"wait-active ButtonTap 2 1", "wait-active takes 0 or 1"},
+        {"wait-active ButtonTap 1", "usage: wait-active NAME-OR-PATH 0|1 SECONDS"},
     };
     for (const Case& c : cases) {
         device.store().DeleteKey("After");

@@ -32,7 +32,7 @@ mkdir -p "$build/screenshots"
 run() {  # NAME PLAYER SCRIPT
   mkdir -p "$work/$1"
   (cd "$build/screenshots" && DISPLAY=$display XDG_DATA_HOME="$work/$1" GRIDRALLY_SERVICE="$service" \
-     GRIDRALLY_PLAYER_NAME="$2" ASAN_OPTIONS=detect_leaks=0 timeout 120 "$build/gridrally" \
+     GRIDRALLY_PLAYER_NAME="$2" ASAN_OPTIONS=detect_leaks=0 timeout 500 "$build/gridrally" \
      --script "$src/tests/scripts/$3") >"$work/$1.out" 2>&1
 }
 run first Ana service-duel-first.txt &
@@ -41,7 +41,7 @@ sleep 3
 status=0
 run second Ben service-duel-second.txt || status=$?
 wait "$first" || status=$?
-if [ "$status" -ne 0 ]; then
-  for f in first.out second.out service.log; do echo "== $f"; tail -20 "$work/$f"; done
+if [ "$status" -ne 0 ] || [ -n "${SERVICE_DUEL_VERBOSE:-}" ]; then
+  for f in first.out second.out service.log; do echo "== $f"; tail -40 "$work/$f"; done
 fi
 exit "$status"

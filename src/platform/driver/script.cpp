@@ -215,6 +215,36 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& cmd) 
         GR_TRY(word(usage));
         GR_TRY(end(usage));
         if (cmd.words[2] != "0" && cmd.words[2] != "1") return "enable takes 0 or 1";
+    } else if (c == "wait-active") {
+        // The name (the rest of the line, or quoted), then the state and the seconds.
+        const std::string usage = "wait-active NAME-OR-PATH 0|1 SECONDS";
+        std::string all = args.Rest();
+        const size_t cut2 = all.find_last_of(" \t");
+        const size_t cut1 = cut2 == std::string::npos ? cut2 : all.find_last_of(" \t", cut2 - 1);
+        if (cut1 == std::string::npos) return "usage: " + usage;
+        Args head(std::string_view(all).substr(0, cut1));
+        std::string n;
+        if (!head.Name(n)) return "usage: " + usage;
+        const std::string state(Trim(std::string_view(all).substr(cut1 + 1, cut2 - cut1 - 1)));
+        if (state != "0" && state != "1") return "wait-active takes 0 or 1";
+        const std::string secs(Trim(std::string_view(all).substr(cut2 + 1)));
+        double v;
+        if (!ParseDouble(secs, v)) return "not a number: " + secs;
+        if (v < 0 || v > kMaxScriptSeconds)
+            return c + ": " + secs + " lies outside 0 .. " + NumberText(kMaxScriptSeconds);
+        cmd.words = {n, state};
+        cmd.numbers.push_back(v);
+    } else if (c == "wait-int") {
+        const std::string usage = "wait-int KEY VALUE SECONDS";
+        GR_TRY(word(usage));
+        GR_TRY(integer(usage, INT32_MIN, INT32_MAX));
+        GR_TRY(number(usage, 0, kMaxScriptSeconds));
+        GR_TRY(end(usage));
+    } else if (c == "wait-field") {
+        const std::string usage = "wait-field NAME-OR-PATH COMPONENT FIELD VALUE SECONDS";
+        for (int i = 0; i < 4; ++i) GR_TRY(word(usage));
+        GR_TRY(number(usage, 0, kMaxScriptSeconds));
+        GR_TRY(end(usage));
     } else if (c == "log") {
         GR_TRY(end("log"));
     } else {
@@ -332,6 +362,38 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             }
         } else if (c == "enable") {
             if (auto e = driver.Enable(w[0], w[1], w[2] == "1")) return fail(*e);
+        } else if (c == "wait-active") {
+            // Frames until the object is shown (or hidden); an absent one counts as hidden.
+            const double until = driver.device().clock().timeExact() + n[0];
+            auto shown = [&] {
+                bool on = false;
+                return !driver.Active(w[0], on) && on;
+            };
+            while (shown() != (w[1] == "1") && driver.device().clock().timeExact() < until) driver.Frames(1);
+            if (shown() != (w[1] == "1"))
+                return fail(w[0] + " is " + (shown() ? "shown" : "hidden") + ", expected " +
+                            (w[1] == "1" ? "shown" : "hidden") + " within " + NumberText(n[0]) + " s");
+        } else if (c == "wait-int" || c == "wait-field") {
+            // Frames until the value holds (another process may be the one to change it).
+            const bool field = c == "wait-field";
+            const double limit = n.back();
+            const double until = driver.device().clock().timeExact() + limit;
+            auto now = [&] {
+                if (!field) return std::to_string(store.GetInt(w[0]));
+                std::string v;
+                if (driver.Field(w[0], w[1], w[2], v)) return std::string("(absent)");
+                return v;
+            };
+            auto holds = [&] {
+                return field ? SameValue(now(), w[3]) : store.GetInt(w[0]) == static_cast<int32_t>(n[0]);
+            };
+            while (!holds() && driver.device().clock().timeExact() < until) driver.Frames(1);
+            if (!holds()) {
+                const std::string what = field ? w[1] + "." + w[2] + " of " + w[0] : w[0];
+                const std::string want = field ? w[3] : std::to_string(static_cast<int32_t>(n[0]));
+                return fail(what + " is " + now() + ", expected " + want + " within " +
+                            NumberText(limit) + " s");
+            }
         } else if (c == "screenshot") {
             if (!hooks.screenshot) return fail("screenshot: this build draws nothing (no SDL)");
             std::string why;
