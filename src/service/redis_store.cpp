@@ -56,6 +56,7 @@ RedisStore::RedisStore(std::string host, int port) : host_(std::move(host)), por
 RedisStore::~RedisStore() { Down(); }
 
 void RedisStore::Down() {
+    publishes_.clear();
     if (cmd_) redisFree(cmd_);
     if (sub_) redisFree(sub_);
     cmd_ = sub_ = nullptr;
@@ -82,7 +83,19 @@ bool RedisStore::Reconnect(std::string& error) {
     return true;
 }
 
+void RedisStore::Publish(std::string channel, std::string payload) {
+    if (cmd_) publishes_.push_back({"PUBLISH", std::move(channel), std::move(payload)});
+}
+
+bool RedisStore::Flush() {
+    if (publishes_.empty()) return cmd_ != nullptr;
+    auto all = std::move(publishes_);
+    publishes_.clear();
+    return Pipeline(all).size() == all.size();
+}
+
 Reply RedisStore::Run(const std::vector<std::string>& args) {
+    if (!publishes_.empty() && !Flush()) return nullptr;
     if (!cmd_) return nullptr;
     std::vector<const char*> argv;
     std::vector<size_t> lens;
@@ -98,6 +111,11 @@ Reply RedisStore::Run(const std::vector<std::string>& args) {
 
 std::vector<Reply> RedisStore::Pipeline(const std::vector<std::vector<std::string>>& commands) {
     std::vector<Reply> out;
+    if (!publishes_.empty() && &commands != &publishes_) {
+        auto all = std::move(publishes_);
+        publishes_.clear();
+        if (Pipeline(all).size() != all.size()) return out;
+    }
     if (!cmd_) return out;
     std::vector<const char*> argv;
     std::vector<size_t> lens;

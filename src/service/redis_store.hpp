@@ -39,6 +39,11 @@ class RedisStore {
     // One command; empty when Redis is down or the command failed at the connection. An error
     // reply is returned as it is (type REDIS_REPLY_ERROR).
     Reply Run(const std::vector<std::string>& args);
+    // A PUBLISH kept until the next Flush (or the next command, which goes after it), so that
+    // the messages of one loop turn reach Redis in one write.
+    void Publish(std::string channel, std::string payload);
+    // Sends the kept publishes; false when the connection dropped.
+    bool Flush();
     // Several commands sent at once, their replies in order; empty when any failed.
     std::vector<Reply> Pipeline(const std::vector<std::vector<std::string>>& commands);
 
@@ -61,6 +66,7 @@ class RedisStore {
     redisContext* cmd_ = nullptr;
     redisContext* sub_ = nullptr;
     std::set<std::string> channels_;
+    std::vector<std::vector<std::string>> publishes_;
 };
 
 }  // namespace gr::service

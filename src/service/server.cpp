@@ -643,9 +643,9 @@ struct Server::Impl {
             return Error(c, id, ErrorCode::NotInRoom);
         }
         const std::string pid = c.members[0].pid;
-        store.Run({"PUBLISH", RoomChannel(c.room), Packet([&](wire::Writer& w) {
-                       w.U8('M').Str(pid).U8(s.reliable ? 1 : 0).Blob(s.data);
-                   })});
+        store.Publish(RoomChannel(c.room), Packet([&](wire::Writer& w) {
+            w.U8('M').Str(pid).U8(s.reliable ? 1 : 0).Blob(s.data);
+        }));
     }
 
     // ---- The match list ----
@@ -986,6 +986,7 @@ struct Server::Impl {
             for (auto& [fd, c] : conns)
                 if (c->closing) closing.push_back(fd);
             for (int fd : closing) Close(fd);
+            store.Flush();
             Tick();
         }
         std::vector<int> all;
