@@ -279,8 +279,16 @@ TEST_F(DaemonTest, ASearchSurvivesARestartOfRedis) {
         return f && f->type == wire::Type::SignedIn;
     }, 5000ms));
     ASSERT_TRUE(WaitFor([&] { return redis->Command({"LLEN", "gr:queue:0"}) == "1"; }, 5000ms));
-    b->Send(wire::QuickGame{0, 1, 1}, 0);
-    auto ca = a->NextOf(wire::Type::RoomConnected, 5000ms), cb = b->NextOf(wire::Type::RoomConnected, 5000ms);
+    // b may meet a's search as Redis restored it, before a's daemon is back: that room fails
+    // cleanly (as the game's restart timer expects) and the next search meets a's queued again.
+    std::optional<wire::Frame> cb;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        b->Send(wire::QuickGame{0, 1, 1}, 0);
+        cb = b->NextOf(wire::Type::RoomConnected, 8000ms);
+        ASSERT_TRUE(cb) << "the search neither connected nor failed";
+        if (cb->body[0] == 1) break;
+    }
+    auto ca = a->NextOf(wire::Type::RoomConnected, 5000ms);
     ASSERT_TRUE(ca && cb);
     std::string pa, pb;
     EXPECT_NE(RoomOf(*ca, pa), 0u);
