@@ -861,9 +861,10 @@ struct Server::Impl {
         wasUp = true;
         store.Subscribe(DaemonChannel(o.daemonId));
         WatchSubscriber();
-        // Presence at once, and every search under way queued again: a search survives a
-        // restart of Redis.
+        // Presence and settings at once, and every search under way queued again: a search
+        // survives a restart of Redis.
         Refresh();
+        PollSettings();
         for (auto& [fd, c] : conns)
             if (!c->ticket.empty()) Search(*c);
     }

@@ -170,15 +170,18 @@ struct NetGameService::Core : std::enable_shared_from_this<NetGameService::Core>
 
     // ---- Sign-in ----
 
+    // Signs in with the account this device holds; `create`: makes a new account when there is
+    // none or the service no longer knows it. `remember`: a later silent sign-in succeeds.
     void SignIn(bool create, bool remember, ResultCallback done) {
-        if (signedIn) {
-            Later([done](Core&) {
-                if (done) done(true);
+        if (signedIn || (!create && !account.valid())) {
+            const bool ok = signedIn;
+            Later([done, ok](Core&) {
+                if (done) done(ok);
             });
             return;
         }
         wire::SignIn req;
-        if (account.valid() && !create) {
+        if (account.valid()) {
             req.playerId = account.playerId;
             req.token = account.token;
         }
