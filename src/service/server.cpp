@@ -166,6 +166,9 @@ struct Server::Impl {
     std::map<std::string, std::string> settings;
     int subFdWatched = -1;
     Clock::time_point nextPresence, nextSettings, nextReconnect;
+    // After Redis comes back, the other daemons get one presence time-to-live to write their
+    // players' presence again before anyone is taken for gone.
+    Clock::time_point checkPresenceFrom;
     bool wasUp = false;
 
     explicit Impl(ServiceOptions options)
@@ -859,6 +862,7 @@ struct Server::Impl {
     void StoreBack() {
         Log("connected to Redis at %s", o.redisHost + ":" + std::to_string(o.redisPort));
         wasUp = true;
+        checkPresenceFrom = Clock::now() + std::chrono::milliseconds(o.presenceTtlMs);
         store.Subscribe(DaemonChannel(o.daemonId));
         WatchSubscriber();
         // Presence and settings at once, and every search under way queued again: a search
@@ -877,7 +881,9 @@ struct Server::Impl {
             if (!c->signedIn()) continue;
             cmds.push_back({"SET", K("presence:" + c->playerId), o.daemonId, "PX", ttl});
             if (!c->ticket.empty()) cmds.push_back({"PEXPIRE", K("ticket:" + c->ticket), ttl});
-            for (size_t i = 1; c->room && c->roomConnected && i < c->members.size(); ++i)
+            for (size_t i = 1; c->room && c->roomConnected && i < c->members.size() &&
+                               Clock::now() >= checkPresenceFrom;
+                 ++i)
                 checks.emplace_back(c.get(), c->members[i].playerId);
         }
         const size_t first = cmds.size();
