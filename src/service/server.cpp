@@ -367,7 +367,6 @@ struct Server::Impl {
         store.Run({"HSET", K("room:" + std::to_string(rid)), "a", c.playerId, "an", c.name, "b",
                    otherId, "bn", otherName});
         store.Run({"EXPIRE", K("room:" + std::to_string(rid)), "86400"});
-        const uint64_t cid = c.id;
         const std::string me = c.playerId, myName = c.name;
         // Once this daemon hears the room, the other daemon is told; it answers when it hears
         // the room too, and only then do both players see it connected.
@@ -376,7 +375,6 @@ struct Server::Impl {
                            w.U8('R').Str(otherTicket).U64(rid).Str(me).Str(myName).Str(o.daemonId);
                        })});
         });
-        (void)cid;
     }
 
     // ---- Messages between daemons ----
