@@ -2,10 +2,13 @@
 
 #include <cfloat>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace gr {
@@ -254,6 +257,17 @@ std::optional<std::string> ParseLine(std::string_view line, ScriptCommand& cmd) 
     return std::nullopt;
 }
 
+// Runs frames until `done` holds or `seconds` of wall-clock time have passed: what a wait
+// waits for happens outside the game (another process, the network), on the wall clock, while
+// frames that draw nothing new take next to no time.
+void FramesUntil(Driver& driver, const std::function<bool()>& done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        driver.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 }  // namespace
 
 ParsedScript ParseScript(std::istream& script) {
@@ -364,12 +378,11 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             if (auto e = driver.Enable(w[0], w[1], w[2] == "1")) return fail(*e);
         } else if (c == "wait-active") {
             // Frames until the object is shown (or hidden); an absent one counts as hidden.
-            const double until = driver.device().clock().timeExact() + n[0];
             auto shown = [&] {
                 bool on = false;
                 return !driver.Active(w[0], on) && on;
             };
-            while (shown() != (w[1] == "1") && driver.device().clock().timeExact() < until) driver.Frames(1);
+            FramesUntil(driver, [&] { return shown() == (w[1] == "1"); }, n[0]);
             if (shown() != (w[1] == "1"))
                 return fail(w[0] + " is " + (shown() ? "shown" : "hidden") + ", expected " +
                             (w[1] == "1" ? "shown" : "hidden") + " within " + NumberText(n[0]) + " s");
@@ -377,7 +390,6 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             // Frames until the value holds (another process may be the one to change it).
             const bool field = c == "wait-field";
             const double limit = n.back();
-            const double until = driver.device().clock().timeExact() + limit;
             auto now = [&] {
                 if (!field) return std::to_string(store.GetInt(w[0]));
                 std::string v;
@@ -387,7 +399,7 @@ ScriptResult RunScript(Driver& driver, std::istream& script, std::ostream& out,
             auto holds = [&] {
                 return field ? SameValue(now(), w[3]) : store.GetInt(w[0]) == static_cast<int32_t>(n[0]);
             };
-            while (!holds() && driver.device().clock().timeExact() < until) driver.Frames(1);
+            FramesUntil(driver, holds, limit);
             if (!holds()) {
                 const std::string what = field ? w[1] + "." + w[2] + " of " + w[0] : w[0];
                 const std::string want = field ? w[3] : std::to_string(static_cast<int32_t>(n[0]));
