@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
+#include <string_view>
 
 #include "core/markers.hpp"
 #include "keys/key_table.hpp"
@@ -100,6 +100,24 @@ void BuildRaceScene(Scene& scene, const TrackData& track) {
 
 namespace {
 
+// The level of a file named "Track{g}.json" (g from 1 to 9999, no leading zero), else 0. Read by
+// hand: a regular expression costs a millisecond to compile at every start.
+int TrackFileLevel(std::string_view name) {
+    constexpr std::string_view kPrefix = "Track", kSuffix = ".json";
+    if (name.size() <= kPrefix.size() + kSuffix.size() || !name.starts_with(kPrefix) ||
+        !name.ends_with(kSuffix))
+        return 0;
+    const std::string_view digits =
+        name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    if (digits.size() > 4 || digits[0] == '0') return 0;
+    int level = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        level = level * 10 + (c - '0');
+    }
+    return level;
+}
+
 // The track files of a folder, "Track{g}.json", by level; empty (with a log line) when the folder
 // is missing.
 std::vector<std::pair<int, std::filesystem::path>> ListTrackFiles(Device& device,
@@ -111,12 +129,9 @@ std::vector<std::pair<int, std::filesystem::path>> ListTrackFiles(Device& device
         device.log().Write("race scenes: no track folder " + tracks_dir);
         return files;
     }
-    static const std::regex kName(R"(Track([1-9][0-9]{0,3})\.json)");
     for (const auto& entry : fs::directory_iterator(tracks_dir, ec)) {
-        std::smatch m;
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && std::regex_match(name, m, kName))
-            files.emplace_back(std::stoi(m[1].str()), entry.path());
+        const int level = TrackFileLevel(entry.path().filename().string());
+        if (level > 0 && entry.is_regular_file()) files.emplace_back(level, entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;

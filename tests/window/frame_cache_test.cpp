@@ -269,7 +269,10 @@ TEST(TracksOnDemand, ReadAtTheirFirstLoadAndARefusedOneGoesBackToTheMenu) {
     fs::copy_file(fs::path(GR_SOURCE_DIR) / "tests/racescene/fixtures/Track1.json", dir / "Track1.json",
                   fs::copy_options::overwrite_existing);
     std::ofstream(dir / "Track2.json") << "{ not json";
-    std::ofstream(dir / "Notes.json") << "{}";
+    // Only "Track{1..9999}.json" names a track.
+    for (const char* other : {"Notes.json", "Track0.json", "Track03.json", "Track12345.json",
+                              "Track4.json.bak", "Track5a.json", "Track.json", "track6.json"})
+        std::ofstream(dir / other) << "{}";
 
     Device device;
     device.RegisterScene("MainMenu", [](Scene& s) { s.CreateObject("Menu"); });
@@ -278,6 +281,8 @@ TEST(TracksOnDemand, ReadAtTheirFirstLoadAndARefusedOneGoesBackToTheMenu) {
     EXPECT_TRUE(device.CanLoadScene("Track1"));
     EXPECT_TRUE(device.CanLoadScene("Track2"));
     EXPECT_FALSE(device.CanLoadScene("Track3"));
+    for (const char* other : {"Track0", "Track03", "Track12345", "Track4", "Track5", "Track6"})
+        EXPECT_FALSE(device.CanLoadScene(other)) << other;
     EXPECT_FALSE(device.log().Contains("race scene refused"));
 
     ASSERT_TRUE(device.LoadScene("Track2"));
