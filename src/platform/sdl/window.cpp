@@ -531,6 +531,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                     sound.reset();
                 }
             }
+            if (config.after_frame) config.after_frame(frame, window);
             // The keyboard's text input follows the focused text field.
             Scene* scene = device.activeScene();
             const bool want_text = scene && device.ui().Focused(*scene);

@@ -50,6 +50,9 @@ struct WindowConfig {
     // the reason when it cannot). Its result is the program's exit status.
     using Screenshot = std::function<bool(const std::string& path, std::string& error)>;
     std::function<int(const Screenshot&)> script;
+    // Called after each frame of the window's own loop with the frame's number (from 1) and the
+    // window: tests push SDL events from it and look at the window.
+    std::function<void(int frame, SDL_Window* window)> after_frame;
 };
 
 // Writes what the device shows now, drawn offscreen at w x h, to a PNG file.
