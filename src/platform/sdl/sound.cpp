@@ -12,10 +12,11 @@ constexpr double kTau = 6.283185307179586;
 
 double NoteHz(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
 
-// Mono samples in [-1, 1], written into a stereo buffer at the end.
+// Mono samples in [-1, 1] (single precision: a 16-second tune is 2.8 MB so, twice that in double),
+// turned into 16-bit samples at the end.
 class Track {
   public:
-    explicit Track(double seconds) : mono_(static_cast<size_t>(seconds * kSoundRate), 0.0) {}
+    explicit Track(double seconds) : mono_(static_cast<size_t>(seconds * kSoundRate), 0.0f) {}
 
     // A tone from `start` for `length` seconds: a mix of sine harmonics under an envelope with a
     // short attack and an exponential decay.
@@ -34,7 +35,7 @@ class Track {
             const double env = attack * release * std::exp(-decay * t);
             const double s = std::sin(phase) + harmonics * std::sin(2 * phase) +
                              harmonics * 0.5 * std::sin(3 * phase);
-            mono_[a + i] += gain * env * s / (1 + 1.5 * harmonics);
+            mono_[a + i] += static_cast<float>(gain * env * s / (1 + 1.5 * harmonics));
         }
     }
     // A burst of noise (a deterministic generator: the same sound every run).
@@ -50,22 +51,19 @@ class Track {
             low += 0.25 * (white - low);  // a little darker than white noise
             const double t = static_cast<double>(i) / kSoundRate;
             const double release = std::min(1.0, (length - t) / 0.01);
-            mono_[a + i] += gain * low * release * std::exp(-decay * t);
+            mono_[a + i] += static_cast<float>(gain * low * release * std::exp(-decay * t));
         }
     }
-    SoundBuffer Stereo() const {
+    SoundBuffer Samples() const {
         SoundBuffer b;
-        b.samples.reserve(mono_.size() * 2);
-        for (double v : mono_) {
-            const auto s = static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32000.0));
-            b.samples.push_back(s);
-            b.samples.push_back(s);
-        }
+        b.samples.reserve(mono_.size());
+        for (float v : mono_)
+            b.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000.0f)));
         return b;
     }
 
   private:
-    std::vector<double> mono_;
+    std::vector<float> mono_;
 };
 
 SoundBuffer Music() {
@@ -83,7 +81,7 @@ SoundBuffer Music() {
                             5, 8, 12, 17, 15, 12, 8,  5,  10, 14, 17, 14, 10, 7,  5,  2};
     for (int i = 0; i < 64; ++i)
         t.Tone(i * beat / 2, beat / 2 * 0.95, NoteHz(melody[i] - 12), 0.14, 5.0, 0.2);
-    return t.Stereo();
+    return t.Samples();
 }
 
 }  // namespace
@@ -96,34 +94,34 @@ SoundBuffer SynthesiseSound(const std::string& name) {
     if (name == "click") {
         Track t(0.06);
         t.Tone(0, 0.06, 1320, 0.5, 60, 0.1);
-        return t.Stereo();
+        return t.Samples();
     }
     if (name == "music") return Music();
     if (name == "engine") {
         Track t(0.7);
         t.Tone(0, 0.7, 70, 0.35, 1.5, 0.9, 150);
         t.Tone(0, 0.7, 140, 0.12, 1.5, 0.5, 300);
-        return t.Stereo();
+        return t.Samples();
     }
     if (name == "crash") {
         Track t(0.6);
         t.Noise(0, 0.6, 0.9, 7);
         t.Tone(0, 0.3, 90, 0.5, 10, 0.3, 40);
-        return t.Stereo();
+        return t.Samples();
     }
     if (name == "finish") {
         Track t(0.75);
         const int notes[4] = {3, 7, 10, 15};  // C5 E5 G5 C6
         for (int i = 0; i < 4; ++i)
             t.Tone(i * 0.12, i == 3 ? 0.39 : 0.14, NoteHz(notes[i]), 0.35, 4, 0.4);
-        return t.Stereo();
+        return t.Samples();
     }
     if (name == "medal") {
         Track t(1.0);
         t.Tone(0, 1.0, NoteHz(15), 0.3, 3, 0.2);
         t.Tone(0.12, 0.88, NoteHz(22), 0.25, 3, 0.2);
         t.Tone(0.24, 0.76, NoteHz(27), 0.2, 3, 0.1);
-        return t.Stereo();
+        return t.Samples();
     }
     return {};
 }
@@ -163,12 +161,13 @@ SdlSound::~SdlSound() {
 void SdlSound::Mix(void* self, Uint8* stream, int bytes) {
     auto* me = static_cast<SdlSound*>(self);
     auto* out = reinterpret_cast<int16_t*>(stream);
-    const size_t n = static_cast<size_t>(bytes) / sizeof(int16_t);
-    std::vector<int32_t> sum(n, 0);
+    // The device is stereo and every sound mono: each sample goes to both sides.
+    const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / 2;
+    std::vector<int32_t> sum(frames, 0);
     for (Channel& c : me->channels_) {
         if (!c.sound || c.sound->samples.empty()) continue;
         const std::vector<int16_t>& src = c.sound->samples;
-        for (size_t i = 0; i < n && c.sound; ++i) {
+        for (size_t i = 0; i < frames && c.sound; ++i) {
             sum[i] += src[c.at] * c.volume / kMaxVolume;
             if (++c.at >= src.size()) {
                 c.at = 0;
@@ -176,7 +175,11 @@ void SdlSound::Mix(void* self, Uint8* stream, int bytes) {
             }
         }
     }
-    for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+    for (size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+        out[2 * i] = v;
+        out[2 * i + 1] = v;
+    }
 }
 
 void SdlSound::Halt(int channel) {

@@ -19,10 +19,11 @@ namespace gr {
 
 constexpr int kSoundRate = 44100;
 
-// A synthesised sound: 16-bit stereo samples, interleaved.
+// A synthesised sound: 16-bit mono samples (the mixer plays each on both sides; kept in stereo,
+// the bank would hold every sample twice).
 struct SoundBuffer {
     std::vector<int16_t> samples;
-    double seconds() const { return static_cast<double>(samples.size()) / 2.0 / kSoundRate; }
+    double seconds() const { return static_cast<double>(samples.size()) / kSoundRate; }
 };
 
 // The names of the bank, and each one's samples.
