@@ -408,6 +408,14 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
         *reason = "the file is read-only";
         return OpenResult::Unusable;
     }
+    // A new file holds nothing yet: it is made without waiting for the disk (a crash now loses
+    // nothing, and a damaged new file is set aside at the next start like any other); the first
+    // save's checkpoint writes it out for good.
+    const bool fresh = !read_only && !have_table;
+    if (fresh) {
+        const int rc = sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+    }
     if (!read_only) {
         Stmt journal;
         int rc = prepare("PRAGMA journal_mode = WAL", &journal);
@@ -422,15 +430,15 @@ ValueStore::OpenResult ValueStore::CheckAndLoad(sqlite3* db, std::string* reason
         }
     }
     int rc = SQLITE_OK;
+    if (!have_table) {
+        rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return failed(rc);
+    }
     if (!read_only) {
         rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
         // The autosave checkpoints itself after every save (see WriteChanges).
         rc = sqlite3_exec(db, "PRAGMA wal_autocheckpoint = 0", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return failed(rc);
-    }
-    if (!have_table) {
-        rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return failed(rc);
     }
 
