@@ -26,15 +26,20 @@ class Track {
         const size_t a = static_cast<size_t>(start * kSoundRate);
         const size_t n = static_cast<size_t>(length * kSoundRate);
         double phase = 0;
-        for (size_t i = 0; i < n && a + i < mono_.size(); ++i) {
+        // The decay by one factor a sample, and the harmonics from the fundamental's sine and
+        // cosine (sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x)): one sine and one
+        // cosine a sample instead of three sines and an exponential.
+        const double step_decay = std::exp(-decay / kSoundRate);
+        double decayed = 1;
+        for (size_t i = 0; i < n && a + i < mono_.size(); ++i, decayed *= step_decay) {
             const double t = static_cast<double>(i) / kSoundRate;
             const double f = hz + (hz_end - hz) * (t / length);
             phase += kTau * f / kSoundRate;
             const double attack = std::min(1.0, t / 0.005);
             const double release = std::min(1.0, (length - t) / 0.01);
-            const double env = attack * release * std::exp(-decay * t);
-            const double s = std::sin(phase) + harmonics * std::sin(2 * phase) +
-                             harmonics * 0.5 * std::sin(3 * phase);
+            const double env = attack * release * decayed;
+            const double s1 = std::sin(phase), c1 = std::cos(phase);
+            const double s = s1 + harmonics * 2 * s1 * c1 + harmonics * 0.5 * s1 * (3 - 4 * s1 * s1);
             mono_[a + i] += static_cast<float>(gain * env * s / (1 + 1.5 * harmonics));
         }
     }
