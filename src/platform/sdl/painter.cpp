@@ -28,34 +28,61 @@ Painter::~Painter() {
     if (layer_surface_) SDL_FreeSurface(layer_surface_);
     if (scroll_) SDL_FreeSurface(scroll_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
+    for (Face& f : faces_)
+        if (f.font) TTF_CloseFont(f.font);
 }
 
 TTF_Font* Painter::Font(int pixels, bool bold) {
-    const auto key = std::make_pair(pixels, bold);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    if (fonts_.size() >= 48) {
-        // Many sizes in use (a zoom animating world texts): start again rather than grow.
-        for (auto& [k, entry] : cache_) SDL_DestroyTexture(entry.texture);
-        cache_.clear();
-        ages_.clear();
-        for (auto& [k, font] : fonts_)
-            if (font) TTF_CloseFont(font);
-        fonts_.clear();
+    // One face a style, set to each size as it is asked for: a face opened per size would read
+    // and parse the font file again, and keep its tables and shaping plans once more.
+    Face& f = faces_[bold ? 1 : 0];
+    if (!f.font && !f.tried) {
+        f.tried = true;
+        f.font = TTF_OpenFont((bold ? files_.bold : files_.regular).c_str(), pixels);
+        f.pixels = pixels;
     }
-    TTF_Font* font = TTF_OpenFont((bold ? files_.bold : files_.regular).c_str(), pixels);
-    if (!font && bold) font = TTF_OpenFont(files_.regular.c_str(), pixels);
-    fonts_[key] = font;
-    return font;
+    if (!f.font) return bold ? Font(pixels, false) : nullptr;
+    if (f.pixels != pixels) {
+        if (TTF_SetFontSize(f.font, pixels) != 0) return nullptr;
+        f.pixels = pixels;
+    }
+    return f.font;
 }
 
-const Painter::CachedText* Painter::TextTexture(const DrawText& t, int pixels, int wrap) {
+std::string Painter::TextKey(const DrawText& t, int pixels, int wrap) {
     std::string key = t.text;
     key += '\x1f';
     key += std::to_string(pixels) + (t.bold ? "b" : "r") + std::to_string(wrap) + "a" +
            std::to_string(static_cast<int>(t.align));
+    return key;
+}
+
+int Painter::TextWidth(const DrawText& t, int pixels, float box_w) {
+    std::string key = t.text;
+    key += '\x1f';
+    key += std::to_string(pixels) + (t.bold ? "b" : "r");
+    if (auto it = widths_.find(key); it != widths_.end()) return it->second;
+    // The text rendered on one line gives its width, and the texture itself when it fits: one
+    // shaping instead of a measure and then a rendering.
+    const CachedText* line = TextTexture(t, pixels, 0);
+    if (!line) return -1;
+    const int w = line->w;
+    if (static_cast<float>(w) > box_w) Forget(TextKey(t, pixels, 0));  // it is wrapped instead
+    if (widths_.size() >= kTextCacheSize * 4) widths_.clear();
+    widths_.emplace(std::move(key), w);
+    return w;
+}
+
+void Painter::Forget(const std::string& key) {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    ages_.erase(it->second.age);
+    cache_.erase(it);
+}
+
+const Painter::CachedText* Painter::TextTexture(const DrawText& t, int pixels, int wrap) {
+    std::string key = TextKey(t, pixels, wrap);
     if (auto it = cache_.find(key); it != cache_.end()) {
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second;
@@ -98,14 +125,8 @@ SDL_FRect Painter::PlaceText(const DrawText& t, SDL_Rect view, float sx, float s
     // text on one line (it may overflow, as labels do).
     int wrap = 0;
     if (box_w >= static_cast<float>(pixels) * 2) {
-        TTF_Font* font = Font(pixels, t.bold);
-        int w = 0, h = 0;
-        if (font && t.text.find('\n') == std::string::npos &&
-            TTF_SizeUTF8(font, t.text.c_str(), &w, &h) == 0 && static_cast<float>(w) <= box_w) {
-            wrap = 0;
-        } else {
-            wrap = static_cast<int>(box_w);
-        }
+        const int w = t.text.find('\n') == std::string::npos ? TextWidth(t, pixels, box_w) : -1;
+        wrap = w >= 0 && static_cast<float>(w) <= box_w ? 0 : static_cast<int>(box_w);
     }
     tex = fonts_ok_ ? TextTexture(t, pixels, wrap) : nullptr;
     if (!tex) return {0, 0, 0, 0};

@@ -61,7 +61,13 @@ class Painter {
         int w = 0, h = 0;
         std::list<std::string>::iterator age;
     };
+    // The style's face at that size (the regular one when there is no bold face).
     TTF_Font* Font(int pixels, bool bold);
+    // The text's width on one line at that size (-1 when it cannot be measured), kept; its
+    // one-line texture stays cached when it fits in `box_w`.
+    int TextWidth(const DrawText& t, int pixels, float box_w);
+    static std::string TextKey(const DrawText& t, int pixels, int wrap);
+    void Forget(const std::string& key);  // drops one cached text texture
     const CachedText* TextTexture(const DrawText& t, int pixels, int wrap);
     // Where a text lands in the output (its texture in `tex`; null when it cannot be drawn).
     SDL_FRect PlaceText(const DrawText& t, SDL_Rect view, float sx, float sy,
@@ -108,7 +114,13 @@ class Painter {
     SDL_Renderer* renderer_;
     FontFiles files_;
     bool fonts_ok_ = true;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int pixels = 0;  // the size it is set to
+        bool tried = false;
+    };
+    Face faces_[2];  // regular, bold
+    std::unordered_map<std::string, int> widths_;  // one-line widths of texts, by size and style
     std::unordered_map<std::string, CachedText> cache_;
     std::list<std::string> ages_;  // most recently used first
     std::vector<SDL_Vertex> scratch_;  // the batch of triangles
