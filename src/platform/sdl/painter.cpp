@@ -1,5 +1,6 @@
 #include "platform/sdl/painter.hpp"
 
+#include "platform/render/cover.hpp"
 #include "platform/sdl/raster.hpp"
 
 #include <algorithm>
@@ -514,8 +515,9 @@ void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, floa
             SDL_RenderCopy(renderer_, layer_, &src, &clip);
         }
         first = covered;
-    } else if (!cleared) {
-        Fill(&clip, ToSdl(list.clear));
+    } else {
+        if (!cleared) Fill(&clip, ToSdl(list.clear));
+        first = covered;  // the cover's command, or 0
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
@@ -555,7 +557,11 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
            list.commands[opening].kind == DrawCommand::Kind::Block)
         ++opening;
     SDL_RenderSetViewport(renderer_, nullptr);
-    const size_t covered = opening > 0 ? PrepareLayer(list, opening, view, sx, sy) : 0;
+    // What lies under a cover of the whole view (a title over the menu) is not painted, nor its
+    // texts rendered, nor the cached layer made when the cover lies over it.
+    const size_t cover = FirstUncoveredCommand(list);
+    const bool hidden = cover > 0 && cover >= opening;
+    const size_t covered = !hidden && opening > 0 ? PrepareLayer(list, opening, view, sx, sy) : 0;
     const bool layer = covered > 0;
     if (!partial) {
         // Black bars round the view; a clear costs far less than a filled rectangle of the same
@@ -567,7 +573,8 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
     }
     const bool cleared = !partial && !layer && view.x == 0 && view.y == 0 && view.w == output_w &&
                          view.h == output_h;
-    for (const SDL_Rect& r : rects) PaintPart(list, view, r, sx, sy, covered, layer, cleared);
+    for (const SDL_Rect& r : rects)
+        PaintPart(list, view, r, sx, sy, hidden ? cover : covered, layer, cleared);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!partial) rects.assign(1, SDL_Rect{0, 0, output_w, output_h});
     return rects;

@@ -78,8 +78,9 @@ class Painter {
     bool Damage(const DrawList& now, const DrawList& before, SDL_Rect view, float sx, float sy,
                 std::vector<SDL_Rect>& out);
     // Paints the part `clip` of the view (inside it) from the list: its clear colour (unless
-    // `cleared`), the cached layer in place of its `covered` first blocks, then the rest of the
-    // list; triangles and texts wholly outside `clip` are skipped.
+    // `cleared`), the cached layer in place of its `covered` first blocks (without a layer: the
+    // `covered` first commands, hidden under a cover of the view, are left out), then the rest
+    // of the list; triangles and texts wholly outside `clip` are skipped.
     void PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, float sx, float sy,
                    size_t covered, bool layer, bool cleared);
     // Adds `count` vertices to the batch, mapped by `map` to list pixels, list pixels scaled by (sx, sy) into a target `h` pixels
