@@ -190,6 +190,11 @@ void Build::Notices() {
                                {GP(HIDE_PANELS_FINISH_THE_GAME)});
     g_->PanelEgality =
         Notice(canvas, "PanelEgality", {"Draw!", "Égalité !"}, {GP(HIDE_PANELS_FINISH_THE_GAME)});
+    // The online duel's result, told from this device's side.
+    online_->PanelWin =
+        Notice(canvas, "PanelWin", {"You win!", "Vous avez gagné !"}, {GP(HIDE_PANELS_FINISH_THE_GAME)});
+    online_->PanelLose =
+        Notice(canvas, "PanelLose", {"You lose.", "Vous avez perdu."}, {GP(HIDE_PANELS_FINISH_THE_GAME)});
 
     // The opponent asks for a rematch: agreeing is asking for one too.
     GameObject* ask = Notice(canvas, "PanelAskForReplay",
@@ -284,12 +289,6 @@ void Build::EndScreens() {
         t->bold = true;
         (coins ? g_->TextCoins : g_->TextXP) = t;
     }
-    online_->PanelWin =
-        Texts(end, "PanelWin", {0, -105}, {600, 56}, {"You win!", "Vous avez gagné !"}, 36);
-    online_->PanelWin->SetActive(false);
-    online_->PanelLose =
-        Texts(end, "PanelLose", {0, -105}, {600, 56}, {"You lose.", "Vous avez perdu."}, 36);
-    online_->PanelLose->SetActive(false);
     Texts(end, "Hint", {0, -180}, {600, 30}, {"Tap to continue", "Touchez pour continuer"}, 20);
     end->SetActive(false);
     g_->EndScreen = end;
@@ -305,10 +304,14 @@ void Build::EndScreens() {
 
 void Build::Chat() {
     GameObject* canvas = Canvas("ChatCanvas", kChatOrder, root_);
+    // The button beside the panel comes first, so that the open panel covers it; the panel's
+    // own button then takes its place (DISPLAY_CHAT moves it there) and closes the chat.
+    online_->ButtonChat =
+        MakeButton(canvas, "ButtonChat", {1200, 515}, {140, 60}, {"Chat", "Chat"}, {GP(DISPLAY_CHAT)});
     GameObject* panel = Ui(canvas, "PanelChat", {1000, 370}, {520, 580});
     online_->PanelChat = panel;
     AddImage(panel, "panel", Style::kPanel);
-    MakeButton(panel, "ButtonChat", {180, 250}, {130, 56}, {"Close", "Fermer"}, {GP(DISPLAY_CHAT)});
+    MakeButton(panel, "ButtonChat", {180, 250}, {140, 60}, {"Close", "Fermer"}, {GP(DISPLAY_CHAT)});
 
     // The log: three fixed children first, the bubbles, then four fixed children.
     GameObject* log = Ui(panel, "ChatLog", {0, -20}, {480, 500});
@@ -338,8 +341,6 @@ void Build::Chat() {
                {Bind(send, "SendChat", &SendChatMessage::SendChat)});
     panel->SetActive(false);
 
-    online_->ButtonChat =
-        MakeButton(canvas, "ButtonChat", {1200, 515}, {140, 60}, {"Chat", "Chat"}, {GP(DISPLAY_CHAT)});
     GameObject* badge = Ui(canvas, "MessagesCounter", {1262, 545}, {40, 40});
     online_->MessagesCounter = badge;
     GameObject* count = Ui(badge, "Text", {0, 0}, {40, 40});

@@ -42,6 +42,7 @@ class GameplayOnlineDual : public Cloneable<GameplayOnlineDual, GameplayLocalDua
     void NEXT_TRACK() override;
     void QUIT_THE_GAME() override;
     void HidePanels() override;
+    void HIDE_PANELS_FINISH_THE_GAME() override;
     bool MenuOnEndPage() override;
     void REPLAY_OF_THE_RACE() override;
     void START_THE_GAME() override;

@@ -8,6 +8,7 @@
 #include "keys/key_table.hpp"
 #include "modes/online/chat_text.hpp"
 #include "modes/online/gameplay_online_dual.hpp"
+#include "modes/turn/end_screens.hpp"
 #include "modes/turn/scene_util.hpp"
 #include "platform/device/device.hpp"
 
@@ -28,6 +29,17 @@ void SetLobbyMessage(Gameplay& g, const std::string& text) {
 void GameplayOnlineDual::HidePanels() {
     GameplayLocalDual::HidePanels();
     Show(PanelChat, false);
+}
+
+void GameplayOnlineDual::HIDE_PANELS_FINISH_THE_GAME() {
+    Gameplay* g = ScriptGameplay.Get();
+    if (!g) return;
+    // The end screen takes the result notice's place (the notice would otherwise show again
+    // over the end-of-race page once the end screen is gone).
+    for (const ObjectRef* p : {&PanelWin, &PanelLose, &g->PanelEgality}) Show(*p, false);
+    Show(g->EndScreen, true);
+    Show(g->ButtonFullScreenEndScreen, true);
+    SetAnimateGiantMedals(*g, true);
 }
 
 bool GameplayOnlineDual::MenuOnEndPage() {
@@ -97,11 +109,8 @@ void GameplayOnlineDual::GrantRewards() {
     AddToInt(s, keys::kXP, g->XP);
     AddToInt(s, keys::kCoins, g->Coins);
     if (finished) s.SetInt(keys::kFinishTheGamePlayed, 1);
-    if (Animator* a = g->AnimatorCanvas.Get()) a->SetBool("AnimateGiantMedals", true);
-    if (TouchCamera* cam = ScriptTouchCamera.Get()) {
-        cam->ZoomIsActived = 0;
-        cam->DeplacementIsActived = 0;
-    }
+    SetAnimateGiantMedals(*g, true);
+    SetCamera(ScriptTouchCamera.Get(), 0);
     g->FinishTheGamePlayed = 1;
 }
 

@@ -51,8 +51,6 @@ class GameplayRacing : public Cloneable<GameplayRacing, TurnEngine> {
     virtual Routine Finish5();
 
     // --- End of race ---
-    void HIDE_GIANT_MEDALS() override;
-    void HIDE_END_SCREEN() override;
     void NEXT_TRACK() override;
 
     // --- Marker arrays ---

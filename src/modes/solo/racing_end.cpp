@@ -7,6 +7,7 @@
 #include "keys/key_ranges.hpp"
 #include "keys/key_table.hpp"
 #include "modes/solo/racing_util.hpp"
+#include "modes/turn/end_screens.hpp"
 #include "platform/device/device.hpp"
 #include "platform/scene/animator.hpp"
 
@@ -17,22 +18,6 @@ using namespace turn;
 namespace {
 
 constexpr int kLevelsPerCup = 8;
-
-void ShowGiantMedal(Gameplay& g, int score) {
-    Show(g.GiantBronzeMedal, score == 1);
-    Show(g.GiantSilverMedal, score == 2);
-    Show(g.GiantGoldMedal, score == 3);
-}
-
-void SetCamera(TouchCamera* cam, int on) {
-    if (!cam) return;
-    cam->ZoomIsActived = on;
-    cam->DeplacementIsActived = on;
-}
-
-void SetAnimateGiantMedals(Gameplay& g, bool on) {
-    if (Animator* a = g.AnimatorCanvas.Get()) a->SetBool("AnimateGiantMedals", on);
-}
 
 }  // namespace
 
@@ -133,30 +118,6 @@ void GameplayRacing::GrantRewards() {
 void GameplayRacing::RecordFinishedRace() {
     Gameplay* g = ScriptGameplay.Get();
     if (g && g->Player1Finish == 1) store().SetInt(keys::kFinishTheGamePlayed, 1);
-}
-
-void GameplayRacing::HIDE_GIANT_MEDALS() {
-    Gameplay* g = Record();
-    if (!g) return;
-    HidePanels();
-    Show(g->EndScreen, true);
-    ShowGiantMedal(*g, 0);
-    SetCamera(ScriptTouchCamera.Get(), 0);
-    Show(g->ButtonFullScreenGiantMedals, false);
-    Show(g->ButtonFullScreenEndScreen, true);
-}
-
-void GameplayRacing::HIDE_END_SCREEN() {
-    Gameplay* g = Record();
-    if (!g) return;
-    HidePanels();
-    Show(g->PanelEndOfRace, true);
-    ShowGiantMedal(*g, 0);
-    Show(g->EndScreen, false);
-    SetCamera(ScriptTouchCamera.Get(), 1);
-    Show(g->ButtonFullScreenEndScreen, false);
-    SetAnimateGiantMedals(*g, false);
-    DISPLAY_MENU();
 }
 
 void GameplayRacing::NEXT_TRACK() {

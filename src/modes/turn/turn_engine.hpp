@@ -100,6 +100,10 @@ class TurnEngine : public RaceMode {
     void HIDE_RACE_NOT_FINISHED() override;
     // The result panels' control: the menu opened on the end-of-race page.
     void HIDE_PANELS_FINISH_THE_GAME() override;
+    // The end screens' controls: the giant medal gives way to the end screen, the end screen
+    // to the menu on its end-of-race page.
+    void HIDE_GIANT_MEDALS() override;
+    void HIDE_END_SCREEN() override;
     virtual void Zoom();
     void CHANGE_VALUE_TOGGLE_MOVEMENT_CAMERA() override;
     void CHANGE_VALUE_TOGGLE_OIL_OR_SHIELD_COUNTER() override;
