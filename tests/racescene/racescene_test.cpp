@@ -128,8 +128,6 @@ std::vector<Expect> ContractTable() {
         {"TrackTemplate/EndCanvas/EndScreen", false, {"Image"}},
         {"TrackTemplate/EndCanvas/EndScreen/TextXP", true, {"Text"}},
         {"TrackTemplate/EndCanvas/EndScreen/TextCoins", true, {"Text"}},
-        {"TrackTemplate/EndCanvas/EndScreen/PanelWin", false, {}},
-        {"TrackTemplate/EndCanvas/EndScreen/PanelLose", false, {}},
         {"TrackTemplate/EndCanvas/ButtonFullScreenEndScreen", false, {"Button"}},
         {"TrackTemplate/EndCanvas/ButtonFullScreenGiantMedals", false, {"Button"}},
         {"TrackTemplate/ChatCanvas/PanelChat", false, {}},
@@ -164,7 +162,8 @@ std::vector<Expect> ContractTable() {
         t.push_back({menu + p, false, {"Image"}});
     for (const char* p : {"PanelFinishLineCrossed", "PanelNoMorePositions", "PanelNoMoreShield",
                           "PanelPlayer1IsWaiting", "PanelNoMoreAFK", "PanelRaceNotFinished",
-                          "PanelVictory1", "PanelVictory2", "PanelEgality", "PanelAskForReplay"})
+                          "PanelVictory1", "PanelVictory2", "PanelEgality", "PanelWin", "PanelLose",
+                          "PanelAskForReplay"})
         t.push_back({std::string("TrackTemplate/Notices/") + p, false, {}});
     for (const char* m : {"GiantBronzeMedal", "GiantSilverMedal", "GiantGoldMedal"})
         t.push_back({std::string("TrackTemplate/EndCanvas/") + m, false, {"Image"}});
