@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -158,37 +159,76 @@ struct Edge {
     uint32_t i, j, k;
 };
 
+// Numbers the points of a triangle list so that points a rounding error apart (a circle closed at
+// 2 pi, where the sine is not quite 0; a corner computed twice) share a number: an edge two
+// triangles share is found as shared, and gets no fringe painted across the shape's inside.
+std::vector<uint32_t> WeldedPoints(const std::vector<Vec2>& pts) {
+    auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    Vec2 mn{0, 0}, mx{0, 0};
+    bool first = true;
+    for (const Vec2& p : pts) {
+        if (!finite(p)) continue;
+        if (first) mn = mx = p;
+        first = false;
+        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+        mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+    }
+    // A hundred-thousandth of the shape's size: far above float rounding, far below a pixel.
+    const float tolerance = std::max({mx.x - mn.x, mx.y - mn.y, 1e-6f}) * 1e-5f;
+    auto cell_of = [&](float v, float origin) {
+        return static_cast<int64_t>(std::floor((v - origin) / tolerance));
+    };
+    auto cell_key = [](int64_t cx, int64_t cy) {
+        return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint64_t>(cy & 0xffffffff);
+    };
+    std::unordered_map<uint64_t, uint32_t> cells;  // a cell's first point, by cell
+    cells.reserve(pts.size());
+    std::vector<uint32_t> ids(pts.size());
+    for (size_t n = 0; n < pts.size(); ++n) {
+        const Vec2 p = pts[n];
+        ids[n] = static_cast<uint32_t>(n);
+        if (!finite(p)) continue;  // a broken point is welded to nothing
+        const int64_t cx = cell_of(p.x, mn.x), cy = cell_of(p.y, mn.y);
+        auto near = [&](int64_t x, int64_t y, uint32_t& id) {
+            const auto it = cells.find(cell_key(x, y));
+            if (it == cells.end()) return false;
+            const Vec2 q = pts[it->second];
+            if (std::fabs(q.x - p.x) > tolerance || std::fabs(q.y - p.y) > tolerance) return false;
+            id = ids[it->second];
+            return true;
+        };
+        uint32_t id = static_cast<uint32_t>(n);
+        bool found = near(cx, cy, id);  // the same point again: found in its own cell
+        for (int64_t dx = -1; dx <= 1 && !found; ++dx)
+            for (int64_t dy = -1; dy <= 1 && !found; ++dy)
+                if (dx != 0 || dy != 0) found = near(cx + dx, cy + dy, id);
+        ids[n] = id;
+        if (!found) cells.emplace(cell_key(cx, cy), static_cast<uint32_t>(n));
+    }
+    return ids;
+}
+
+// The outer edges, in the order of their triangles.
 std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
-    auto bits = [](Vec2 p) {
-        uint32_t x, y;
-        std::memcpy(&x, &p.x, 4);
-        std::memcpy(&y, &p.y, 4);
-        return (static_cast<uint64_t>(x) << 32) | y;
-    };
-    struct Key {
-        uint64_t a, b;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key& k) const {
-            return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
-        }
-    };
-    auto key = [&](size_t i, size_t j) {
-        const uint64_t x = bits(pts[i]), y = bits(pts[j]);
-        return x < y ? Key{x, y} : Key{y, x};
-    };
-    std::unordered_map<Key, int, Hash> uses;
-    uses.reserve(pts.size());
+    std::vector<Edge> edges;
     const size_t n = pts.size() - pts.size() % 3;
+    if (n == 0) return edges;
+    const std::vector<uint32_t> id = WeldedPoints(pts);
+    auto key = [&](size_t i, size_t j) {
+        const uint64_t a = id[i], b = id[j];
+        return a < b ? (a << 32) | b : (b << 32) | a;
+    };
+    std::unordered_map<uint64_t, int> uses;
+    uses.reserve(pts.size());
     for (size_t t = 0; t < n; t += 3)
         for (size_t e = 0; e < 3; ++e) ++uses[key(t + e, t + (e + 1) % 3)];
-    std::vector<Edge> edges;
     for (size_t t = 0; t < n; t += 3)
-        for (size_t e = 0; e < 3; ++e)
-            if (uses[key(t + e, t + (e + 1) % 3)] == 1)
-                edges.push_back({static_cast<uint32_t>(t + e), static_cast<uint32_t>(t + (e + 1) % 3),
+        for (size_t e = 0; e < 3; ++e) {
+            const size_t i = t + e, j = t + (e + 1) % 3;
+            if (id[i] != id[j] && uses[key(i, j)] == 1)
+                edges.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j),
                                  static_cast<uint32_t>(t + (e + 2) % 3)});
+        }
     return edges;
 }
 
@@ -213,10 +253,14 @@ struct DrawCache::Impl {
     const Scene* scene = nullptr;
     uint64_t next_stamp = 1;
 
-    // Shapes of the art library, by name and box size, with their outer edges.
+    // Shapes of the art library, by name and box size, with their outer edges. A shape is painted
+    // in layers (a medal's ribbons, then its disc over them): each part, a run of triangles of one
+    // colour, ends where `part_ends` says, and its fringe is painted right after it, so that the
+    // parts laid over it cover its fringe too.
     struct Art {
         std::vector<ArtVertex> vertices;
         std::vector<Edge> edges;
+        std::vector<uint32_t> part_ends;  // one past each part's last vertex
     };
     std::unordered_map<std::string, Art> art;
 
@@ -312,6 +356,11 @@ struct DrawCache::Impl {
             for (const ArtVertex& v : made.vertices) pts.push_back(v.pos);
             made.edges = OuterEdges(pts);
         }
+        const auto& v = made.vertices;
+        for (size_t i = 3; i + 2 < v.size(); i += 3)
+            if (!(v[i].color == v[i - 3].color) || v[i].tinted != v[i - 3].tinted)
+                made.part_ends.push_back(static_cast<uint32_t>(i));
+        made.part_ends.push_back(static_cast<uint32_t>(v.size() - v.size() % 3));
         if (art.size() >= 1024) {  // many sizes (an animated panel): start again
             art.clear();
             shapes.clear();
@@ -481,21 +530,40 @@ class Collector {
     void ArtTriangles(const DrawCache::Impl::Art& art, const Affine& to_screen, float scale,
                       Color tint) {
         const auto& v = art.vertices;
-        for (size_t i = 0; i + 2 < v.size(); i += 3)
-            out_->AddTriangle({to_screen(v[i].pos), TintedColor(v[i], tint)},
-                              {to_screen(v[i + 1].pos), TintedColor(v[i + 1], tint)},
-                              {to_screen(v[i + 2].pos), TintedColor(v[i + 2], tint)});
-        if (!cache_.smooth || art.edges.empty() || !(scale > 0)) return;
-        const float width = kFringePixels / scale;
-        for (const Edge& e : art.edges) {
-            const auto q = FringeQuad({v[e.i].pos, TintedColor(v[e.i], tint)},
-                                      {v[e.j].pos, TintedColor(v[e.j], tint)}, v[e.k].pos, width);
-            const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
-                                     {to_screen(q[1].pos), q[1].color},
-                                     {to_screen(q[2].pos), q[2].color},
-                                     {to_screen(q[3].pos), q[3].color}};
-            out_->AddTriangle(s[0], s[1], s[2]);
-            out_->AddTriangle(s[0], s[2], s[3]);
+        const bool fringed = cache_.smooth && scale > 0;
+        const float width = fringed ? kFringePixels / scale : 0;
+        ForEachPart(art, [&](size_t begin, size_t end, const Edge* e0, const Edge* e1) {
+            for (size_t i = begin; i < end; i += 3)
+                out_->AddTriangle({to_screen(v[i].pos), TintedColor(v[i], tint)},
+                                  {to_screen(v[i + 1].pos), TintedColor(v[i + 1], tint)},
+                                  {to_screen(v[i + 2].pos), TintedColor(v[i + 2], tint)});
+            if (!fringed) return;
+            for (const Edge* e = e0; e != e1; ++e) {
+                const auto q = FringeQuad({v[e->i].pos, TintedColor(v[e->i], tint)},
+                                          {v[e->j].pos, TintedColor(v[e->j], tint)}, v[e->k].pos,
+                                          width);
+                const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
+                                         {to_screen(q[1].pos), q[1].color},
+                                         {to_screen(q[2].pos), q[2].color},
+                                         {to_screen(q[3].pos), q[3].color}};
+                out_->AddTriangle(s[0], s[1], s[2]);
+                out_->AddTriangle(s[0], s[2], s[3]);
+            }
+        });
+    }
+
+    // Calls `part(begin, end, first_edge, last_edge)` for each part of the art, in painting order:
+    // its vertices [begin, end) and its outer edges [first_edge, last_edge).
+    template <class Part>
+    static void ForEachPart(const DrawCache::Impl::Art& art, Part&& part) {
+        const Edge* e = art.edges.data();
+        const Edge* const edges_end = e + art.edges.size();
+        size_t begin = 0;
+        for (const uint32_t end : art.part_ends) {
+            const Edge* first = e;
+            while (e != edges_end && e->i < end) ++e;
+            part(begin, static_cast<size_t>(end), first, e);
+            begin = end;
         }
     }
 
@@ -767,13 +835,17 @@ class Collector {
         };
         const auto& v = art->vertices;
         auto local = [&](size_t i) { return ClipVertex{v[i].pos + centre, TintedColor(v[i], tint)}; };
-        for (size_t i = 0; i + 2 < v.size(); i += 3) emit_clipped({local(i), local(i + 1), local(i + 2)});
         const float scale = space.to_screen.Scale();
-        if (!cache_.smooth || !(scale > 0)) return;
-        for (const Edge& e : art->edges) {
-            const auto q = FringeQuad(local(e.i), local(e.j), v[e.k].pos + centre, kFringePixels / scale);
-            emit_clipped({q.begin(), q.end()});
-        }
+        const bool fringed = cache_.smooth && scale > 0;
+        ForEachPart(*art, [&](size_t begin, size_t end, const Edge* e0, const Edge* e1) {
+            for (size_t i = begin; i < end; i += 3) emit_clipped({local(i), local(i + 1), local(i + 2)});
+            if (!fringed) return;
+            for (const Edge* e = e0; e != e1; ++e) {
+                const auto q = FringeQuad(local(e->i), local(e->j), v[e->k].pos + centre,
+                                          kFringePixels / scale);
+                emit_clipped({q.begin(), q.end()});
+            }
+        });
     }
 
     void EmitPolygon(const UiSpace& space, const std::vector<ClipVertex>& poly) {
