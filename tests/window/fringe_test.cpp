@@ -49,8 +49,9 @@ RgbaImage Paint(const std::function<void(Scene&)>& build) {
     return target.Read();
 }
 
-void AddSprite(Scene& s, const std::string& art, float size, Color color) {
+void AddSprite(Scene& s, const std::string& art, float size, Color color, Vec2 at = {0, 0}) {
     GameObject* o = s.CreateObject(art);
+    o->SetPosition({at.x, at.y, 0});
     o->SetLocalScale({size, size});
     auto* sprite = o->AddComponent<SpriteRenderer>();
     sprite->sprite = art;
@@ -84,6 +85,30 @@ TEST(Fringe, NoTickWhereARingCloses) {
                 worst = std::max(worst, Difference(At(image, r, d), At(image, -d, r)));
             }
         }
+        EXPECT_LE(worst, kTolerance);
+    }
+}
+
+// Where two outer edges meet at a corner their fringes meet too, leaving no notch: a ring or a disc
+// centred on a pixel's centre has corners straight above, below and beside that pixel, on the
+// very lines of pixel centres. Moved by a tenth of a pixel along a line, the shape paints it as
+// before (the outline runs across the line there); a notch would show on the line only.
+TEST(Fringe, NoNotchWhereTwoFringesMeet) {
+    for (const char* art : {"ring", "circle", "ring_outlined"}) {
+        SCOPED_TRACE(art);
+        const float half = 2, pixel = 1 / kPixelsPerUnit, c = 0.5f * pixel;
+        auto paint = [&](Vec2 at) {
+            return Paint([&](Scene& s) { AddSprite(s, art, 2 * half, {1, 1, 1, 1}, at); });
+        };
+        const RgbaImage centred = paint({c, c});
+        const RgbaImage across = paint({c + 0.1f * pixel, c}), down = paint({c, c + 0.1f * pixel});
+        int worst = 0;
+        for (float r = 0.6f * half; r <= 1.05f * half; r += 0.5f * pixel)
+            for (const float side : {-1.0f, 1.0f}) {
+                const float along = c + side * r;
+                worst = std::max(worst, Difference(At(centred, c, along), At(across, c, along)));
+                worst = std::max(worst, Difference(At(centred, along, c), At(down, along, c)));
+            }
         EXPECT_LE(worst, kTolerance);
     }
 }

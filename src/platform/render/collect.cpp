@@ -154,9 +154,11 @@ constexpr float kFringePixels = 1.0f;
 bool CloseScale(float made, float now) { return made > 0 && now >= made * 0.8f && now <= made * 1.25f; }
 
 // An edge of a triangle list that no other triangle of the list shares (an outer edge): vertices
-// i and j, and k, the third vertex of its triangle (the fringe goes away from it).
+// i and j. Its fringe goes away from its triangle: the fringe's outer side lies at out_i and out_j
+// from i and j for a fringe one unit wide.
 struct Edge {
-    uint32_t i, j, k;
+    uint32_t i, j;
+    Vec2 out_i, out_j;
 };
 
 // Numbers the points of a triangle list so that points a rounding error apart (a circle closed at
@@ -222,25 +224,55 @@ std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
     uses.reserve(pts.size());
     for (size_t t = 0; t < n; t += 3)
         for (size_t e = 0; e < 3; ++e) ++uses[key(t + e, t + (e + 1) % 3)];
+    std::vector<Vec2> normals;  // each edge's own outward normal
     for (size_t t = 0; t < n; t += 3)
         for (size_t e = 0; e < 3; ++e) {
-            const size_t i = t + e, j = t + (e + 1) % 3;
-            if (id[i] != id[j] && uses[key(i, j)] == 1)
-                edges.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j),
-                                 static_cast<uint32_t>(t + (e + 2) % 3)});
+            const size_t i = t + e, j = t + (e + 1) % 3, k = t + (e + 2) % 3;
+            if (id[i] == id[j] || uses[key(i, j)] != 1) continue;
+            const Vec2 d = pts[j] - pts[i];
+            const float len = Length(d);
+            Vec2 normal = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
+            if (Dot(normal, pts[k] - pts[i]) > 0) normal = -normal;
+            edges.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), normal, normal});
+            normals.push_back(normal);
         }
+    // Where exactly two outer edges meet (any corner of a plain outline), both fringes end on the
+    // same mitred line, so that they neither leave a notch between them at a convex corner nor
+    // overlap at a concave one. Elsewhere (a point where shapes touch) each keeps its own normal.
+    std::vector<std::array<int32_t, 2>> meeting(pts.size(), {-1, -1});
+    std::vector<uint8_t> count(pts.size(), 0);
+    auto meet = [&](uint32_t point, size_t edge) {
+        const uint32_t p = id[point];
+        if (count[p] < 2) meeting[p][count[p]] = static_cast<int32_t>(edge);
+        if (count[p] < 255) ++count[p];
+    };
+    for (size_t e = 0; e < edges.size(); ++e) {
+        meet(edges[e].i, e);
+        meet(edges[e].j, e);
+    }
+    auto mitred = [&](uint32_t point, size_t edge) {
+        const uint32_t p = id[point];
+        const Vec2 own = normals[edge];
+        if (count[p] != 2) return own;
+        const size_t other = static_cast<size_t>(meeting[p][0]) == edge ? meeting[p][1] : meeting[p][0];
+        const Vec2 sum = own + normals[other];
+        const float sl = Length(sum);
+        if (sl < 1e-3f) return own;  // the outline turns right back
+        const Vec2 m = sum / sl;
+        return m / std::max(Dot(m, own), 0.34f);  // a mitre at most ~3 times the width
+    };
+    for (size_t e = 0; e < edges.size(); ++e) {
+        edges[e].out_i = mitred(edges[e].i, e);
+        edges[e].out_j = mitred(edges[e].j, e);
+    }
     return edges;
 }
 
-// The fringe quad of an outer edge (a to b, c inside), `width` units outward, as a polygon whose
-// outer side is transparent.
-std::array<ClipVertex, 4> FringeQuad(const ClipVertex& a, const ClipVertex& b, Vec2 c, float width) {
-    const Vec2 d = b.pos - a.pos;
-    const float len = Length(d);
-    Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
-    if (Dot(n, c - a.pos) > 0) n = -n;
+// The fringe quad of an outer edge (a and b its ends, in the same units as `width`), `width`
+// units outward, as a polygon whose outer side is transparent.
+std::array<ClipVertex, 4> FringeQuad(const ClipVertex& a, const ClipVertex& b, const Edge& e, float width) {
     const Color ca{a.color.r, a.color.g, a.color.b, 0}, cb{b.color.r, b.color.g, b.color.b, 0};
-    return {a, b, ClipVertex{b.pos + n * width, cb}, ClipVertex{a.pos + n * width, ca}};
+    return {a, b, ClipVertex{b.pos + e.out_j * width, cb}, ClipVertex{a.pos + e.out_i * width, ca}};
 }
 
 }  // namespace
@@ -540,8 +572,7 @@ class Collector {
             if (!fringed) return;
             for (const Edge* e = e0; e != e1; ++e) {
                 const auto q = FringeQuad({v[e->i].pos, TintedColor(v[e->i], tint)},
-                                          {v[e->j].pos, TintedColor(v[e->j], tint)}, v[e->k].pos,
-                                          width);
+                                          {v[e->j].pos, TintedColor(v[e->j], tint)}, *e, width);
                 const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
                                          {to_screen(q[1].pos), q[1].color},
                                          {to_screen(q[2].pos), q[2].color},
@@ -609,8 +640,8 @@ class Collector {
                 const float width = kFringePixels / scale;
                 const auto& src = e.source;
                 for (const Edge& edge : e.edges) {
-                    const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color},
-                                              src[edge.k], width);
+                    const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color}, edge,
+                                              width);
                     const DrawVertex s[4] = {{to_world(q[0].pos), q[0].color},
                                              {to_world(q[1].pos), q[1].color},
                                              {to_world(q[2].pos), q[2].color},
@@ -841,8 +872,7 @@ class Collector {
             for (size_t i = begin; i < end; i += 3) emit_clipped({local(i), local(i + 1), local(i + 2)});
             if (!fringed) return;
             for (const Edge* e = e0; e != e1; ++e) {
-                const auto q = FringeQuad(local(e->i), local(e->j), v[e->k].pos + centre,
-                                          kFringePixels / scale);
+                const auto q = FringeQuad(local(e->i), local(e->j), *e, kFringePixels / scale);
                 emit_clipped({q.begin(), q.end()});
             }
         });
