@@ -147,5 +147,22 @@ TEST(Fringe, NoLineAlongAnInnerEdgeOffByRounding) {
     EXPECT_LE(worst, kTolerance);
 }
 
+// A closed line (its last point on its first) is mitred where it closes as at its other corners:
+// the corner where a square outline starts and ends paints as its mirror image does.
+TEST(Fringe, AClosedLineShowsNoNotchWhereItCloses) {
+    const RgbaImage image = Paint([&](Scene& s) {
+        auto* line = s.CreateObject("Outline")->AddComponent<LineRenderer>();
+        line->positions = {{1, 1, 0}, {-1, 1, 0}, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0}};
+        line->startColor = line->endColor = {1, 1, 1, 1};
+        line->startWidth = line->endWidth = 0.2f;
+    });
+    // The corners at (1, 1) and (-1, 1) lie on pixel corners: pixel column 730 + x mirrors 549 - x.
+    int worst = 0;
+    for (int x = -20; x <= 20; ++x)
+        for (int y = 250; y <= 290; ++y)
+            worst = std::max(worst, Difference(image.At(730 + x, y), image.At(549 - x, y)));
+    EXPECT_LE(worst, kTolerance);
+}
+
 }  // namespace
 }  // namespace gr

@@ -715,6 +715,9 @@ class Collector {
         if (pts.size() < 2) return;
         const float ppu = unit;
         const size_t n = pts.size();
+        // A closed line (its last point on its first) is mitred at that point too, so that no
+        // notch opens where it closes.
+        const bool closed = n >= 3 && Length(pts.front() - pts.back()) < 1e-2f * fringe;
         std::vector<Vec2> left(n), right(n), outward(n);
         std::vector<Color> colors(n);
         for (size_t i = 0; i < n; ++i) {
@@ -730,14 +733,15 @@ class Collector {
                 return Vec2{-d.y / len, d.x / len};
             };
             Vec2 offset;
-            if (i == 0) {
+            if (i == 0 && !closed) {
                 offset = normal(0, 1) * half;
                 outward[i] = normal(0, 1);
-            } else if (i == n - 1) {
+            } else if (i == n - 1 && !closed) {
                 offset = normal(n - 2, n - 1) * half;
                 outward[i] = normal(n - 2, n - 1);
             } else {
-                const Vec2 n0 = normal(i - 1, i), n1 = normal(i, i + 1);
+                const Vec2 n0 = i > 0 ? normal(i - 1, i) : normal(n - 2, n - 1);
+                const Vec2 n1 = i + 1 < n ? normal(i, i + 1) : normal(0, 1);
                 Vec2 m = n0 + n1;
                 const float ml = Length(m);
                 if (ml < 1e-4f) {
@@ -770,7 +774,6 @@ class Collector {
             fade(left[i], left[i + 1], colors[i], colors[i + 1], outward[i], outward[i + 1]);
             fade(right[i], right[i + 1], colors[i], colors[i + 1], -outward[i], -outward[i + 1]);
         }
-        const bool closed = Length(pts.front() - pts.back()) < 1e-2f * fringe;
         if (!closed) {
             const Vec2 back = Unit(pts[0] - pts[1]), ahead = Unit(pts[n - 1] - pts[n - 2]);
             fade(left[0], right[0], colors[0], colors[0], back, back);
