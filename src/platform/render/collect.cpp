@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -153,54 +154,125 @@ constexpr float kFringePixels = 1.0f;
 bool CloseScale(float made, float now) { return made > 0 && now >= made * 0.8f && now <= made * 1.25f; }
 
 // An edge of a triangle list that no other triangle of the list shares (an outer edge): vertices
-// i and j, and k, the third vertex of its triangle (the fringe goes away from it).
+// i and j. Its fringe goes away from its triangle: the fringe's outer side lies at out_i and out_j
+// from i and j for a fringe one unit wide.
 struct Edge {
-    uint32_t i, j, k;
+    uint32_t i, j;
+    Vec2 out_i, out_j;
 };
 
+// Numbers the points of a triangle list so that points a rounding error apart (a circle closed at
+// 2 pi, where the sine is not quite 0; a corner computed twice) share a number: an edge two
+// triangles share is found as shared, and gets no fringe painted across the shape's inside.
+std::vector<uint32_t> WeldedPoints(const std::vector<Vec2>& pts) {
+    auto finite = [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    Vec2 mn{0, 0}, mx{0, 0};
+    bool first = true;
+    for (const Vec2& p : pts) {
+        if (!finite(p)) continue;
+        if (first) mn = mx = p;
+        first = false;
+        mn = {std::min(mn.x, p.x), std::min(mn.y, p.y)};
+        mx = {std::max(mx.x, p.x), std::max(mx.y, p.y)};
+    }
+    // A hundred-thousandth of the shape's size: far above float rounding, far below a pixel.
+    const float tolerance = std::max({mx.x - mn.x, mx.y - mn.y, 1e-6f}) * 1e-5f;
+    auto cell_of = [&](float v, float origin) {
+        return static_cast<int64_t>(std::floor((v - origin) / tolerance));
+    };
+    auto cell_key = [](int64_t cx, int64_t cy) {
+        return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint64_t>(cy & 0xffffffff);
+    };
+    std::unordered_map<uint64_t, uint32_t> cells;  // a cell's first point, by cell
+    cells.reserve(pts.size());
+    std::vector<uint32_t> ids(pts.size());
+    for (size_t n = 0; n < pts.size(); ++n) {
+        const Vec2 p = pts[n];
+        ids[n] = static_cast<uint32_t>(n);
+        if (!finite(p)) continue;  // a broken point is welded to nothing
+        const int64_t cx = cell_of(p.x, mn.x), cy = cell_of(p.y, mn.y);
+        auto near = [&](int64_t x, int64_t y, uint32_t& id) {
+            const auto it = cells.find(cell_key(x, y));
+            if (it == cells.end()) return false;
+            const Vec2 q = pts[it->second];
+            if (std::fabs(q.x - p.x) > tolerance || std::fabs(q.y - p.y) > tolerance) return false;
+            id = ids[it->second];
+            return true;
+        };
+        uint32_t id = static_cast<uint32_t>(n);
+        bool found = near(cx, cy, id);  // the same point again: found in its own cell
+        for (int64_t dx = -1; dx <= 1 && !found; ++dx)
+            for (int64_t dy = -1; dy <= 1 && !found; ++dy)
+                if (dx != 0 || dy != 0) found = near(cx + dx, cy + dy, id);
+        ids[n] = id;
+        if (!found) cells.emplace(cell_key(cx, cy), static_cast<uint32_t>(n));
+    }
+    return ids;
+}
+
+// The outer edges, in the order of their triangles.
 std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
-    auto bits = [](Vec2 p) {
-        uint32_t x, y;
-        std::memcpy(&x, &p.x, 4);
-        std::memcpy(&y, &p.y, 4);
-        return (static_cast<uint64_t>(x) << 32) | y;
-    };
-    struct Key {
-        uint64_t a, b;
-        bool operator==(const Key&) const = default;
-    };
-    struct Hash {
-        size_t operator()(const Key& k) const {
-            return std::hash<uint64_t>()(k.a * 0x9E3779B97F4A7C15ull ^ k.b);
-        }
-    };
-    auto key = [&](size_t i, size_t j) {
-        const uint64_t x = bits(pts[i]), y = bits(pts[j]);
-        return x < y ? Key{x, y} : Key{y, x};
-    };
-    std::unordered_map<Key, int, Hash> uses;
-    uses.reserve(pts.size());
+    std::vector<Edge> edges;
     const size_t n = pts.size() - pts.size() % 3;
+    if (n == 0) return edges;
+    const std::vector<uint32_t> id = WeldedPoints(pts);
+    auto key = [&](size_t i, size_t j) {
+        const uint64_t a = id[i], b = id[j];
+        return a < b ? (a << 32) | b : (b << 32) | a;
+    };
+    std::unordered_map<uint64_t, int> uses;
+    uses.reserve(pts.size());
     for (size_t t = 0; t < n; t += 3)
         for (size_t e = 0; e < 3; ++e) ++uses[key(t + e, t + (e + 1) % 3)];
-    std::vector<Edge> edges;
+    std::vector<Vec2> normals;  // each edge's own outward normal
     for (size_t t = 0; t < n; t += 3)
-        for (size_t e = 0; e < 3; ++e)
-            if (uses[key(t + e, t + (e + 1) % 3)] == 1)
-                edges.push_back({static_cast<uint32_t>(t + e), static_cast<uint32_t>(t + (e + 1) % 3),
-                                 static_cast<uint32_t>(t + (e + 2) % 3)});
+        for (size_t e = 0; e < 3; ++e) {
+            const size_t i = t + e, j = t + (e + 1) % 3, k = t + (e + 2) % 3;
+            if (id[i] == id[j] || uses[key(i, j)] != 1) continue;
+            const Vec2 d = pts[j] - pts[i];
+            const float len = Length(d);
+            Vec2 normal = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
+            if (Dot(normal, pts[k] - pts[i]) > 0) normal = -normal;
+            edges.push_back({static_cast<uint32_t>(i), static_cast<uint32_t>(j), normal, normal});
+            normals.push_back(normal);
+        }
+    // Where exactly two outer edges meet (any corner of a plain outline), both fringes end on the
+    // same mitred line, so that they neither leave a notch between them at a convex corner nor
+    // overlap at a concave one. Elsewhere (a point where shapes touch) each keeps its own normal.
+    std::vector<std::array<int32_t, 2>> meeting(pts.size(), {-1, -1});
+    std::vector<uint8_t> count(pts.size(), 0);
+    auto meet = [&](uint32_t point, size_t edge) {
+        const uint32_t p = id[point];
+        if (count[p] < 2) meeting[p][count[p]] = static_cast<int32_t>(edge);
+        if (count[p] < 255) ++count[p];
+    };
+    for (size_t e = 0; e < edges.size(); ++e) {
+        meet(edges[e].i, e);
+        meet(edges[e].j, e);
+    }
+    auto mitred = [&](uint32_t point, size_t edge) {
+        const uint32_t p = id[point];
+        const Vec2 own = normals[edge];
+        if (count[p] != 2) return own;
+        const size_t other = static_cast<size_t>(meeting[p][0]) == edge ? meeting[p][1] : meeting[p][0];
+        const Vec2 sum = own + normals[other];
+        const float sl = Length(sum);
+        if (sl < 1e-3f) return own;  // the outline turns right back
+        const Vec2 m = sum / sl;
+        return m / std::max(Dot(m, own), 0.34f);  // a mitre at most ~3 times the width
+    };
+    for (size_t e = 0; e < edges.size(); ++e) {
+        edges[e].out_i = mitred(edges[e].i, e);
+        edges[e].out_j = mitred(edges[e].j, e);
+    }
     return edges;
 }
 
-// The fringe quad of an outer edge (a to b, c inside), `width` units outward, as a polygon whose
-// outer side is transparent.
-std::array<ClipVertex, 4> FringeQuad(const ClipVertex& a, const ClipVertex& b, Vec2 c, float width) {
-    const Vec2 d = b.pos - a.pos;
-    const float len = Length(d);
-    Vec2 n = len > 0 ? Vec2{-d.y / len, d.x / len} : Vec2{0, 0};
-    if (Dot(n, c - a.pos) > 0) n = -n;
+// The fringe quad of an outer edge (a and b its ends, in the same units as `width`), `width`
+// units outward, as a polygon whose outer side is transparent.
+std::array<ClipVertex, 4> FringeQuad(const ClipVertex& a, const ClipVertex& b, const Edge& e, float width) {
     const Color ca{a.color.r, a.color.g, a.color.b, 0}, cb{b.color.r, b.color.g, b.color.b, 0};
-    return {a, b, ClipVertex{b.pos + n * width, cb}, ClipVertex{a.pos + n * width, ca}};
+    return {a, b, ClipVertex{b.pos + e.out_j * width, cb}, ClipVertex{a.pos + e.out_i * width, ca}};
 }
 
 }  // namespace
@@ -213,10 +285,14 @@ struct DrawCache::Impl {
     const Scene* scene = nullptr;
     uint64_t next_stamp = 1;
 
-    // Shapes of the art library, by name and box size, with their outer edges.
+    // Shapes of the art library, by name and box size, with their outer edges. A shape is painted
+    // in layers (a medal's ribbons, then its disc over them): each part, a run of triangles of one
+    // colour, ends where `part_ends` says, and its fringe is painted right after it, so that the
+    // parts laid over it cover its fringe too.
     struct Art {
         std::vector<ArtVertex> vertices;
         std::vector<Edge> edges;
+        std::vector<uint32_t> part_ends;  // one past each part's last vertex
     };
     std::unordered_map<std::string, Art> art;
 
@@ -312,6 +388,11 @@ struct DrawCache::Impl {
             for (const ArtVertex& v : made.vertices) pts.push_back(v.pos);
             made.edges = OuterEdges(pts);
         }
+        const auto& v = made.vertices;
+        for (size_t i = 3; i + 2 < v.size(); i += 3)
+            if (!(v[i].color == v[i - 3].color) || v[i].tinted != v[i - 3].tinted)
+                made.part_ends.push_back(static_cast<uint32_t>(i));
+        made.part_ends.push_back(static_cast<uint32_t>(v.size() - v.size() % 3));
         if (art.size() >= 1024) {  // many sizes (an animated panel): start again
             art.clear();
             shapes.clear();
@@ -481,21 +562,39 @@ class Collector {
     void ArtTriangles(const DrawCache::Impl::Art& art, const Affine& to_screen, float scale,
                       Color tint) {
         const auto& v = art.vertices;
-        for (size_t i = 0; i + 2 < v.size(); i += 3)
-            out_->AddTriangle({to_screen(v[i].pos), TintedColor(v[i], tint)},
-                              {to_screen(v[i + 1].pos), TintedColor(v[i + 1], tint)},
-                              {to_screen(v[i + 2].pos), TintedColor(v[i + 2], tint)});
-        if (!cache_.smooth || art.edges.empty() || !(scale > 0)) return;
-        const float width = kFringePixels / scale;
-        for (const Edge& e : art.edges) {
-            const auto q = FringeQuad({v[e.i].pos, TintedColor(v[e.i], tint)},
-                                      {v[e.j].pos, TintedColor(v[e.j], tint)}, v[e.k].pos, width);
-            const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
-                                     {to_screen(q[1].pos), q[1].color},
-                                     {to_screen(q[2].pos), q[2].color},
-                                     {to_screen(q[3].pos), q[3].color}};
-            out_->AddTriangle(s[0], s[1], s[2]);
-            out_->AddTriangle(s[0], s[2], s[3]);
+        const bool fringed = cache_.smooth && scale > 0;
+        const float width = fringed ? kFringePixels / scale : 0;
+        ForEachPart(art, [&](size_t begin, size_t end, const Edge* e0, const Edge* e1) {
+            for (size_t i = begin; i < end; i += 3)
+                out_->AddTriangle({to_screen(v[i].pos), TintedColor(v[i], tint)},
+                                  {to_screen(v[i + 1].pos), TintedColor(v[i + 1], tint)},
+                                  {to_screen(v[i + 2].pos), TintedColor(v[i + 2], tint)});
+            if (!fringed) return;
+            for (const Edge* e = e0; e != e1; ++e) {
+                const auto q = FringeQuad({v[e->i].pos, TintedColor(v[e->i], tint)},
+                                          {v[e->j].pos, TintedColor(v[e->j], tint)}, *e, width);
+                const DrawVertex s[4] = {{to_screen(q[0].pos), q[0].color},
+                                         {to_screen(q[1].pos), q[1].color},
+                                         {to_screen(q[2].pos), q[2].color},
+                                         {to_screen(q[3].pos), q[3].color}};
+                out_->AddTriangle(s[0], s[1], s[2]);
+                out_->AddTriangle(s[0], s[2], s[3]);
+            }
+        });
+    }
+
+    // Calls `part(begin, end, first_edge, last_edge)` for each part of the art, in painting order:
+    // its vertices [begin, end) and its outer edges [first_edge, last_edge).
+    template <class Part>
+    static void ForEachPart(const DrawCache::Impl::Art& art, Part&& part) {
+        const Edge* e = art.edges.data();
+        const Edge* const edges_end = e + art.edges.size();
+        size_t begin = 0;
+        for (const uint32_t end : art.part_ends) {
+            const Edge* first = e;
+            while (e != edges_end && e->i < end) ++e;
+            part(begin, static_cast<size_t>(end), first, e);
+            begin = end;
         }
     }
 
@@ -541,8 +640,8 @@ class Collector {
                 const float width = kFringePixels / scale;
                 const auto& src = e.source;
                 for (const Edge& edge : e.edges) {
-                    const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color},
-                                              src[edge.k], width);
+                    const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color}, edge,
+                                              width);
                     const DrawVertex s[4] = {{to_world(q[0].pos), q[0].color},
                                              {to_world(q[1].pos), q[1].color},
                                              {to_world(q[2].pos), q[2].color},
@@ -616,6 +715,9 @@ class Collector {
         if (pts.size() < 2) return;
         const float ppu = unit;
         const size_t n = pts.size();
+        // A closed line (its last point on its first) is mitred at that point too, so that no
+        // notch opens where it closes.
+        const bool closed = n >= 3 && Length(pts.front() - pts.back()) < 1e-2f * fringe;
         std::vector<Vec2> left(n), right(n), outward(n);
         std::vector<Color> colors(n);
         for (size_t i = 0; i < n; ++i) {
@@ -631,14 +733,15 @@ class Collector {
                 return Vec2{-d.y / len, d.x / len};
             };
             Vec2 offset;
-            if (i == 0) {
+            if (i == 0 && !closed) {
                 offset = normal(0, 1) * half;
                 outward[i] = normal(0, 1);
-            } else if (i == n - 1) {
+            } else if (i == n - 1 && !closed) {
                 offset = normal(n - 2, n - 1) * half;
                 outward[i] = normal(n - 2, n - 1);
             } else {
-                const Vec2 n0 = normal(i - 1, i), n1 = normal(i, i + 1);
+                const Vec2 n0 = i > 0 ? normal(i - 1, i) : normal(n - 2, n - 1);
+                const Vec2 n1 = i + 1 < n ? normal(i, i + 1) : normal(0, 1);
                 Vec2 m = n0 + n1;
                 const float ml = Length(m);
                 if (ml < 1e-4f) {
@@ -671,7 +774,6 @@ class Collector {
             fade(left[i], left[i + 1], colors[i], colors[i + 1], outward[i], outward[i + 1]);
             fade(right[i], right[i + 1], colors[i], colors[i + 1], -outward[i], -outward[i + 1]);
         }
-        const bool closed = Length(pts.front() - pts.back()) < 1e-2f * fringe;
         if (!closed) {
             const Vec2 back = Unit(pts[0] - pts[1]), ahead = Unit(pts[n - 1] - pts[n - 2]);
             fade(left[0], right[0], colors[0], colors[0], back, back);
@@ -767,13 +869,16 @@ class Collector {
         };
         const auto& v = art->vertices;
         auto local = [&](size_t i) { return ClipVertex{v[i].pos + centre, TintedColor(v[i], tint)}; };
-        for (size_t i = 0; i + 2 < v.size(); i += 3) emit_clipped({local(i), local(i + 1), local(i + 2)});
         const float scale = space.to_screen.Scale();
-        if (!cache_.smooth || !(scale > 0)) return;
-        for (const Edge& e : art->edges) {
-            const auto q = FringeQuad(local(e.i), local(e.j), v[e.k].pos + centre, kFringePixels / scale);
-            emit_clipped({q.begin(), q.end()});
-        }
+        const bool fringed = cache_.smooth && scale > 0;
+        ForEachPart(*art, [&](size_t begin, size_t end, const Edge* e0, const Edge* e1) {
+            for (size_t i = begin; i < end; i += 3) emit_clipped({local(i), local(i + 1), local(i + 2)});
+            if (!fringed) return;
+            for (const Edge* e = e0; e != e1; ++e) {
+                const auto q = FringeQuad(local(e->i), local(e->j), *e, kFringePixels / scale);
+                emit_clipped({q.begin(), q.end()});
+            }
+        });
     }
 
     void EmitPolygon(const UiSpace& space, const std::vector<ClipVertex>& poly) {
