@@ -37,6 +37,9 @@ namespace {
 using namespace gr;
 using SteadyClock = std::chrono::steady_clock;
 
+// The match name the menu's match-maker looks for and creates.
+constexpr const char* kMatchName = "Default";
+
 int Usage() {
     std::fprintf(stderr, "usage: relay_peer [--port P] [--color R,G,B] [--seconds S]\n"
                          "       (the service: GRIDRALLY_SERVICE=host:port)\n");
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
     device.LoadScene("MainMenu");
     device.Step();
     NetworkManager& manager = device.Resident<NetworkManager>();
-    relay_demo::SceneMatchMaker(device)->FindInternetMatch("Default");
+    relay_demo::SceneMatchMaker(device)->FindInternetMatch(kMatchName);
 
     auto printMatch = [&](const char* role) {
         std::printf("%s match %llu %s %u\n", role,
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
     device.Quit();
     std::optional<size_t> left;
     MatchListQuery query;
-    query.nameFilter = "Default";
+    query.nameFilter = kMatchName;
     directory->ListMatches(query, [&](bool ok, const std::string&, const std::vector<MatchSummary>& m) {
         if (ok) left = m.size();
     });
