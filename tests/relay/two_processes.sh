@@ -1,38 +1,53 @@
 #!/usr/bin/env bash
-# Two processes on loopback: one hosts a relay match on a free port and prints where; the other
-# joins that host straight away. Each must see both players' replicated number and colour: the
-# joiner the host's (sent by the host) and its own (set by its command, sent back by the host),
-# the host its client's (set by the client's command).
+# Two relay_peer processes find each other through the match list of a game service of their
+# own (redis-server and gridrally-service on free loopback ports), each signed in with an
+# account in a temporary data folder. The first finds no "Default" match, creates and hosts it;
+# the second finds it and joins it. Each must see both players' replicated number and colour;
+# the host, left alone, destroys its match at quit, and the service lists it no more.
+#   two_processes.sh BUILD SOURCE
 set -euo pipefail
-peer="$1"
-dir=$(mktemp -d)
-hostpid=
-cleanup() {
-  if [ -n "$hostpid" ]; then kill "$hostpid" 2>/dev/null || true; fi
-  rm -rf "$dir"
+build=$1
+src=$2
+source "$src/tests/service/service_processes.sh"
+service_start "$build" "$(mktemp -d)"
+work=$service_work
+
+peer() {  # NAME COLOUR: one relay_peer (in place of the calling shell) with folders of its own
+  mkdir -p "$work/$1"
+  XDG_DATA_HOME="$work/$1" XDG_CONFIG_HOME="$work/$1" GRIDRALLY_SERVICE="$service" GRIDRALLY_PLAYER_NAME="$1" \
+    exec timeout 30 "$build/relay_peer" --color "$2" --seconds 20 >"$work/$1.out" 2>"$work/$1.err"
 }
-trap cleanup EXIT
+show() {
+  for f in host.out host.err join.out join.err service.log; do
+    [ -f "$work/$f" ] && { echo "== $f" >&2; tail -30 "$work/$f" >&2; }
+  done
+  return 0
+}
+fail() { echo "$1" >&2; show; exit 1; }
 
-"$peer" host --port 0 --color 200,40,10 --seconds 20 >"$dir/host.out" 2>"$dir/host.err" &
+peer host 200,40,10 &
 hostpid=$!
-for _ in $(seq 100); do
-  grep -q '^match ' "$dir/host.out" && break
-  sleep 0.1
-done
-read -r _ _ address port < <(grep '^match ' "$dir/host.out") || {
-  echo "the host printed no match" >&2; cat "$dir/host.err" >&2; exit 1; }
+service_pids+=("$hostpid")
+service_wait 20 grep -q '^host match ' "$work/host.out" || fail "the first peer hosts no match"
+read -r _ _ match address port < <(grep '^host match ' "$work/host.out")
+[ "$address" = 127.0.0.1 ] || fail "the host is listed at $address"
 
-"$peer" join "$address" "$port" --color 10,220,30 --seconds 20 >"$dir/join.out"
+(peer join 10,220,30) || fail "the joiner failed"
 status=0
 wait "$hostpid" || status=$?
-hostpid=
-if [ "$status" -ne 0 ]; then echo "the host failed" >&2; cat "$dir/host.err" >&2; exit 1; fi
+[ "$status" -eq 0 ] || fail "the host failed ($status)"
 
 expect() {
-  grep -qx "$2" "$dir/$1.out" || { echo "$1 did not print: $2" >&2; cat "$dir/$1.out" >&2; exit 1; }
+  grep -qx "$2" "$work/$1.out" || fail "$1 did not print: $2"
 }
+expect join "join match $match 127.0.0.1 $port"
 for side in host join; do
   expect "$side" "player 1: number 1 colour 200 40 10"
   expect "$side" "player 2: number 2 colour 10 220 30"
 done
-echo "two processes exchanged the replicated fields"
+expect host "matches left: 0"
+# Both signed in as players of their own; the match is gone from the service's store too.
+[ "$(redis-cli -p "$redis_port" GET gr:players:next)" = 2 ] || fail "the peers are not two players"
+[ "$(redis-cli -p "$redis_port" ZCARD gr:matches)" = 0 ] || fail "the match is still advertised"
+[ "$(redis-cli -p "$redis_port" EXISTS "gr:match:$match")" = 0 ] || fail "the match is still stored"
+echo "two processes found their match through the service and exchanged the replicated fields"
