@@ -688,9 +688,21 @@ struct Server::Impl {
         std::vector<Row> rows;
         for (size_t i = 0; i < ids->elements; ++i) {
             const std::string mid = Text(ids->element[i]);
-            auto rs = store.Pipeline({{"HMGET", K("match:" + mid), "name", "max", "password"},
+            auto rs = store.Pipeline({{"HMGET", K("match:" + mid), "name", "max", "password", "host"},
                                       {"HLEN", K("match:" + mid + ":members")}});
-            if (rs.size() != 2 || rs[0]->elements != 3) continue;
+            if (rs.size() != 2 || rs[0]->elements != 4) continue;
+            // A host that went away without destroying its match (its connection closed, or its
+            // daemon died and its presence expired) leaves a match nobody can join: drop it here.
+            const std::string host = Text(rs[0]->element[3]);
+            if (Clock::now() >= checkPresenceFrom) {
+                Reply present = store.Run({"EXISTS", K("presence:" + host)});
+                if (present && Int(present.get()) == 0) {
+                    store.Pipeline({{"DEL", K("match:" + mid), K("match:" + mid + ":members")},
+                                    {"ZREM", K("matches"), mid}});
+                    Log("match %s dropped: its host is gone", mid);
+                    continue;
+                }
+            }
             Row r{static_cast<uint64_t>(std::stoull(mid)), Text(rs[0]->element[0]),
                   static_cast<uint32_t>(Int(rs[1].get())), static_cast<uint32_t>(Int(rs[0]->element[1])),
                   !Text(rs[0]->element[2]).empty()};

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <thread>
+
 #include "service_fixture.hpp"
 
 namespace gr::testing {
@@ -249,6 +252,28 @@ TEST_F(DaemonTest, TheMatchListHoldsTwoPlayersAMatchAndOnlyItsHostDestroysIt) {
     EXPECT_EQ(guest->Next()->type, Type::MatchInfo);
     EXPECT_EQ(redis->Command({"HGET", "gr:match:" + std::to_string(secret), "password"}).find("pw"),
               std::string::npos);
+}
+
+// A host whose connection closes without destroying its match leaves a match nobody could
+// join: the next list drops it.
+TEST_F(DaemonTest, AMatchWhoseHostIsGoneIsDroppedFromTheList) {
+    auto host = Player(0, "Host");
+    auto guest = Player(1, "Guest");
+    host->Send(wire::MatchCreate{"Default", 2, true, "", 9100}, 1);
+    auto made = host->Next();
+    ASSERT_TRUE(made && made->type == Type::MatchInfo);
+    const uint64_t id = made->Fields().U64();
+    host.reset();
+    size_t listed = 1;
+    for (int i = 0; i < 100 && listed != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        guest->Send(wire::MatchList{0, 10, "Default", false}, static_cast<uint32_t>(2 + i));
+        auto list = guest->Next();
+        ASSERT_TRUE(list && list->type == Type::MatchListReply);
+        listed = list->Fields().Count();
+    }
+    EXPECT_EQ(listed, 0u);
+    EXPECT_EQ(redis->Command({"EXISTS", "gr:match:" + std::to_string(id)}), "0");
 }
 
 }  // namespace
