@@ -307,8 +307,8 @@ void Build::Chat() {
     // The button beside the panel comes first, so that the open panel covers it; the panel's
     // own button then takes its place (DISPLAY_CHAT moves it there) and closes the chat.
     online_->ButtonChat =
-        MakeButton(canvas, "ButtonChat", {1200, 515}, {140, 60}, {"Chat", "Chat"}, {GP(DISPLAY_CHAT)});
-    GameObject* panel = Ui(canvas, "PanelChat", {1000, 370}, {520, 580});
+        MakeButton(canvas, "ButtonChat", {1190, 590}, {140, 60}, {"Chat", "Chat"}, {GP(DISPLAY_CHAT)});
+    GameObject* panel = Ui(canvas, "PanelChat", {1006, 360}, {532, 560});
     online_->PanelChat = panel;
     AddImage(panel, "panel", Style::kPanel);
     MakeButton(panel, "ButtonChat", {180, 250}, {140, 60}, {"Close", "Fermer"}, {GP(DISPLAY_CHAT)});
@@ -341,7 +341,7 @@ void Build::Chat() {
                {Bind(send, "SendChat", &SendChatMessage::SendChat)});
     panel->SetActive(false);
 
-    GameObject* badge = Ui(canvas, "MessagesCounter", {1262, 545}, {40, 40});
+    GameObject* badge = Ui(canvas, "MessagesCounter", {1252, 620}, {40, 40});
     online_->MessagesCounter = badge;
     GameObject* count = Ui(badge, "Text", {0, 0}, {40, 40});
     auto* count_text = count->AddComponent<Text>();
