@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace gr {
 namespace {
 
@@ -29,8 +34,34 @@ Painter::~Painter() {
     if (layer_surface_) SDL_FreeSurface(layer_surface_);
     if (scroll_) SDL_FreeSurface(scroll_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
-    for (Face& f : faces_)
+    for (Face& f : faces_) {
         if (f.font) TTF_CloseFont(f.font);
+        if (f.map) munmap(f.map, f.map_size);
+    }
+}
+
+void Painter::OpenFace(Face& face, const std::string& file, int pixels) {
+    face.pixels = pixels;
+    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
+        void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        if (map != MAP_FAILED) {
+            // Glyphs are read here and there: map only the pages read, not their neighbours.
+            madvise(map, static_cast<size_t>(st.st_size), MADV_RANDOM);
+            SDL_RWops* rw = SDL_RWFromConstMem(map, static_cast<int>(st.st_size));
+            face.font = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
+            if (face.font) {
+                face.map = map;
+                face.map_size = static_cast<size_t>(st.st_size);
+            } else {
+                munmap(map, static_cast<size_t>(st.st_size));
+            }
+        }
+    }
+    if (fd >= 0) close(fd);
+    // Where the file cannot be mapped, SDL_ttf reads it itself (and reports why it cannot).
+    if (!face.font) face.font = TTF_OpenFont(file.c_str(), pixels);
 }
 
 TTF_Font* Painter::Font(int pixels, bool bold) {
@@ -39,8 +70,7 @@ TTF_Font* Painter::Font(int pixels, bool bold) {
     Face& f = faces_[bold ? 1 : 0];
     if (!f.font && !f.tried) {
         f.tried = true;
-        f.font = TTF_OpenFont((bold ? files_.bold : files_.regular).c_str(), pixels);
-        f.pixels = pixels;
+        OpenFace(f, bold ? files_.bold : files_.regular, pixels);
     }
     if (!f.font) return bold ? Font(pixels, false) : nullptr;
     if (f.pixels != pixels) {

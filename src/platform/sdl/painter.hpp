@@ -119,7 +119,12 @@ class Painter {
         TTF_Font* font = nullptr;
         int pixels = 0;  // the size it is set to
         bool tried = false;
+        // The font file, mapped into memory: FreeType reads its glyphs from there rather than
+        // by a seek and a read of the file for each table and glyph.
+        void* map = nullptr;
+        size_t map_size = 0;
     };
+    static void OpenFace(Face& face, const std::string& file, int pixels);
     Face faces_[2];  // regular, bold
     std::unordered_map<std::string, int> widths_;  // one-line widths of texts, by size and style
     std::unordered_map<std::string, CachedText> cache_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cwchar>
 
 namespace gr {
 namespace {
@@ -23,6 +24,17 @@ struct Format {
         return Pack(mix(r, rs), mix(g, gs), mix(b, bs));
     }
 };
+
+// A run of one opaque colour: the C library's wmemset stores it in wide vector words (the
+// plain loop the compiler makes of std::fill_n stores one pixel at a time).
+static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+void FillRun(uint32_t* out, int n, uint32_t value) {
+    if (n >= 16)
+        std::wmemset(reinterpret_cast<wchar_t*>(out), static_cast<wchar_t>(value),
+                     static_cast<size_t>(n));
+    else
+        std::fill_n(out, n, value);
+}
 
 int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5f); }
 
@@ -95,7 +107,7 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
             reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
         const int n = last - first + 1;
         if (plain) {
-            std::fill_n(out, n, solid);
+            FillRun(out, n, solid);
             continue;
         }
         if (constant) {
