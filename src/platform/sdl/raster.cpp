@@ -36,6 +36,22 @@ void FillRun(uint32_t* out, int n, uint32_t value) {
         std::fill_n(out, n, value);
 }
 
+// A run blended with one colour, for the usual layout of 32-bit pixels (red, green, blue from
+// the high byte down): the shifts are constants and the colour's share is worked out once, so
+// the loop is a few multiplies a pixel (a dimmed full view is 590,000 of them). The result is
+// exactly Format::Blend's: (y + 1) * 257 >> 16 equals y / 255 for every y that can occur here.
+template <int RS, int GS, int BS>
+void BlendRun(uint32_t* out, int n, SDL_Color c, uint32_t opaque) {
+    const uint32_t na = 255u - c.a;
+    const uint32_t sr = c.r * c.a + 127u, sg = c.g * c.a + 127u, sb = c.b * c.a + 127u;
+    auto mix = [na](uint32_t d, uint32_t s) { return ((s + d * na + 1u) * 257u) >> 16; };
+    for (int i = 0; i < n; ++i) {
+        const uint32_t d = out[i];
+        out[i] = (mix((d >> RS) & 255u, sr) << RS) | (mix((d >> GS) & 255u, sg) << GS) |
+                 (mix((d >> BS) & 255u, sb) << BS) | opaque;
+    }
+}
+
 int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5f); }
 
 // One edge of a triangle, from its upper end to its lower end (so that the two triangles that
@@ -111,7 +127,10 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
             continue;
         }
         if (constant) {
-            for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
+            if (f.rs == 16 && f.gs == 8 && f.bs == 0)
+                BlendRun<16, 8, 0>(out, n, c0, f.opaque);
+            else
+                for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
             continue;
         }
         const float x = static_cast<float>(first) + 0.5f;
