@@ -597,8 +597,10 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
         // Black bars round the view; a clear costs far less than a filled rectangle of the same
         // size (software GL above all).
         SDL_RenderSetClipRect(renderer_, nullptr);
+        // Nor is the view cleared under an opaque layer or cover of it.
         const bool whole = view.x == 0 && view.y == 0 && view.w == output_w && view.h == output_h;
-        if (!whole || !layer) Fill(nullptr, whole ? ToSdl(list.clear) : SDL_Color{0, 0, 0, 255});
+        if (!whole || !(layer || cover > 0))
+            Fill(nullptr, whole ? ToSdl(list.clear) : SDL_Color{0, 0, 0, 255});
         rects.assign(1, view);
     }
     const bool cleared = !partial && !layer && view.x == 0 && view.y == 0 && view.w == output_w &&
