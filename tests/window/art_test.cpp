@@ -99,7 +99,8 @@ TEST(Art, CheckerAndDotGrid) {
     EXPECT_TRUE(CheckerTriangles({0, 0}, {1, 1}, 0, false).empty());
     // Dots at whole grid points of [-1.5, 2.5] x [0, 1]: x in -1..2, y in 0..1.
     const auto dots = DotGridTriangles({-1.5f, 0}, {2.5f, 1}, 1, 0.1f, 8);
-    EXPECT_EQ(dots.size(), 4u * 2 * 8 * 3);
+    EXPECT_EQ(dots.size(), 4u * 2 * (8 - 2) * 3);  // each octagon fanned from a corner
+    EXPECT_NEAR(Area(dots), 4 * 2 * 2 * std::sqrt(2.0f) * 0.1f * 0.1f, 1e-5f);
     EXPECT_TRUE(DotGridTriangles({0, 0}, {1e9f, 1e9f}, 1, 0.1f).empty())
         << "a runaway grid is refused";
 }

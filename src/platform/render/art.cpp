@@ -448,17 +448,27 @@ std::vector<Vec2> DotGridTriangles(Vec2 min, Vec2 max, float step, float radius,
               x1 = static_cast<int>(std::floor(max.x / step));
     const int y0 = static_cast<int>(std::ceil(min.y / step)),
               y1 = static_cast<int>(std::floor(max.y / step));
+    if (x1 < x0 || y1 < y0) return out;
     if (static_cast<long long>(x1 - x0 + 1) * (y1 - y0 + 1) > 1000000) return out;  // runaway grid
+    // Each dot is its polygon fanned from its first corner: segments - 2 triangles (a fan from
+    // the centre would take two more, and the grid's dots are most of a track's triangles).
+    std::vector<Vec2> rim(static_cast<size_t>(segments));
+    for (int i = 0; i < segments; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
+        rim[static_cast<size_t>(i)] = {radius * std::cos(a), radius * std::sin(a)};
+    }
+    out.reserve(static_cast<size_t>(x1 - x0 + 1) * static_cast<size_t>(y1 - y0 + 1) *
+                static_cast<size_t>(segments - 2) * 3);
     for (int gx = x0; gx <= x1; ++gx) {
         for (int gy = y0; gy <= y1; ++gy) {
             const Vec2 c{static_cast<float>(gx) * step, static_cast<float>(gy) * step};
-            for (int i = 0; i < segments; ++i) {
-                const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
-                const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
-                out.insert(out.end(), {c,
-                                       {c.x + radius * std::cos(a0), c.y + radius * std::sin(a0)},
-                                       {c.x + radius * std::cos(a1), c.y + radius * std::sin(a1)}});
-            }
+            const Vec2 first{c.x + rim[0].x, c.y + rim[0].y};
+            for (int i = 1; i + 1 < segments; ++i)
+                out.insert(out.end(), {first,
+                                       {c.x + rim[static_cast<size_t>(i)].x,
+                                        c.y + rim[static_cast<size_t>(i)].y},
+                                       {c.x + rim[static_cast<size_t>(i + 1)].x,
+                                        c.y + rim[static_cast<size_t>(i + 1)].y}});
         }
     }
     return out;
