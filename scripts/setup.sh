@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core libpng-dev
+  libsdl2-dev libfreetype-dev libsdl2-mixer-dev fonts-dejavu-core libpng-dev
   libsqlite3-dev nlohmann-json3-dev
   libenet-dev
   libssl-dev libhiredis-dev redis-server openssl

@@ -6,11 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace gr {
 namespace {
 
@@ -34,50 +29,18 @@ Painter::~Painter() {
     if (layer_surface_) SDL_FreeSurface(layer_surface_);
     if (scroll_) SDL_FreeSurface(scroll_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
-    for (Face& f : faces_) {
-        if (f.font) TTF_CloseFont(f.font);
-        if (f.map) munmap(f.map, f.map_size);
-    }
 }
 
-void Painter::OpenFace(Face& face, const std::string& file, int pixels) {
-    face.pixels = pixels;
-    const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st{};
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_size > 0) {
-        void* map = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-        if (map != MAP_FAILED) {
-            // Glyphs are read here and there: map only the pages read, not their neighbours.
-            madvise(map, static_cast<size_t>(st.st_size), MADV_RANDOM);
-            SDL_RWops* rw = SDL_RWFromConstMem(map, static_cast<int>(st.st_size));
-            face.font = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
-            if (face.font) {
-                face.map = map;
-                face.map_size = static_cast<size_t>(st.st_size);
-            } else {
-                munmap(map, static_cast<size_t>(st.st_size));
-            }
-        }
-    }
-    if (fd >= 0) close(fd);
-    // Where the file cannot be mapped, SDL_ttf reads it itself (and reports why it cannot).
-    if (!face.font) face.font = TTF_OpenFont(file.c_str(), pixels);
-}
-
-TTF_Font* Painter::Font(int pixels, bool bold) {
+TextFace* Painter::Font(int pixels, bool bold) {
     // One face a style, set to each size as it is asked for: a face opened per size would read
-    // and parse the font file again, and keep its tables and shaping plans once more.
+    // and parse the font file again, and keep its tables once more.
     Face& f = faces_[bold ? 1 : 0];
-    if (!f.font && !f.tried) {
+    if (!f.face && !f.tried) {
         f.tried = true;
-        OpenFace(f, bold ? files_.bold : files_.regular, pixels);
+        f.face = TextFace::Open(bold ? files_.bold : files_.regular);
     }
-    if (!f.font) return bold ? Font(pixels, false) : nullptr;
-    if (f.pixels != pixels) {
-        if (TTF_SetFontSize(f.font, pixels) != 0) return nullptr;
-        f.pixels = pixels;
-    }
-    return f.font;
+    if (!f.face) return bold ? Font(pixels, false) : nullptr;
+    return f.face->SetSize(pixels) ? f.face.get() : nullptr;
 }
 
 std::string Painter::TextKey(const DrawText& t, int pixels, int wrap) {
@@ -118,14 +81,9 @@ const Painter::CachedText* Painter::TextTexture(const DrawText& t, int pixels, i
         ages_.splice(ages_.begin(), ages_, it->second.age);
         return &it->second;
     }
-    TTF_Font* font = Font(pixels, t.bold);
-    if (!font) return nullptr;
-    TTF_SetFontWrappedAlign(font, t.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                  : t.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                : TTF_WRAPPED_ALIGN_CENTER);
-    const SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, t.text.c_str(), white,
-                                                          static_cast<Uint32>(std::max(0, wrap)));
+    TextFace* face = Font(pixels, t.bold);
+    if (!face) return nullptr;
+    SDL_Surface* surface = face->Render(t.text, std::max(0, wrap), t.align);
     if (!surface) return nullptr;
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     CachedText entry;

@@ -1,18 +1,20 @@
 #pragma once
-// Paints a draw list with an SDL renderer: triangles through SDL_RenderGeometry, texts through
-// SDL2_ttf with DejaVu Sans (regular and bold). Rendered texts are kept as textures, white, and
-// tinted when drawn; the cache is bounded and forgets the least recently used.
+// Paints a draw list with an SDL renderer: triangles through SDL_RenderGeometry, texts rendered
+// by our own FreeType rasteriser (text_face.hpp) in DejaVu Sans (regular and bold). Rendered
+// texts are kept as textures, white, and tinted when drawn; the cache is bounded and forgets the
+// least recently used.
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/render/draw_list.hpp"
+#include "platform/sdl/text_face.hpp"
 
 namespace gr {
 
@@ -25,7 +27,7 @@ class Painter {
   public:
     static constexpr size_t kTextCacheSize = 256;
 
-    // The renderer stays the caller's. TTF must have been initialised (TTF_Init).
+    // The renderer stays the caller's.
     Painter(SDL_Renderer* renderer, FontFiles fonts = {});
     ~Painter();
     Painter(const Painter&) = delete;
@@ -62,7 +64,7 @@ class Painter {
         std::list<std::string>::iterator age;
     };
     // The style's face at that size (the regular one when there is no bold face).
-    TTF_Font* Font(int pixels, bool bold);
+    TextFace* Font(int pixels, bool bold);
     // The text's width on one line at that size (-1 when it cannot be measured), kept; its
     // one-line texture stays cached when it fits in `box_w`.
     int TextWidth(const DrawText& t, int pixels, float box_w);
@@ -116,15 +118,9 @@ class Painter {
     FontFiles files_;
     bool fonts_ok_ = true;
     struct Face {
-        TTF_Font* font = nullptr;
-        int pixels = 0;  // the size it is set to
+        std::unique_ptr<TextFace> face;
         bool tried = false;
-        // The font file, mapped into memory: FreeType reads its glyphs from there rather than
-        // by a seek and a read of the file for each table and glyph.
-        void* map = nullptr;
-        size_t map_size = 0;
     };
-    static void OpenFace(Face& face, const std::string& file, int pixels);
     Face faces_[2];  // regular, bold
     std::unordered_map<std::string, int> widths_;  // one-line widths of texts, by size and style
     std::unordered_map<std::string, CachedText> cache_;

@@ -1,6 +1,5 @@
 #include "platform/sdl/window.hpp"
 
-#include <SDL_ttf.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -89,11 +88,6 @@ long PeakResidentKiB() {
 
 OffscreenTarget::OffscreenTarget(int w, int h, FontFiles fonts)
     : w_(std::max(1, w)), h_(std::max(1, h)) {
-    if (TTF_Init() != 0) {
-        error_ = TTF_GetError();
-        return;
-    }
-    ttf_ = true;
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) {
         error_ = SDL_GetError();
@@ -112,7 +106,6 @@ OffscreenTarget::~OffscreenTarget() {
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
-    if (ttf_) TTF_Quit();
 }
 
 void OffscreenTarget::Paint(const DrawList& list) {
@@ -346,7 +339,6 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         return 1;
     }
     SDL_StopTextInput();
-    if (TTF_Init() != 0) device.log().Write(std::string("fonts unavailable: ") + TTF_GetError());
     int status = 0;
     {
         Painter painter(renderer);
@@ -552,7 +544,6 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         if (sound) sound->StopAll();
         device.SetAudio(nullptr);
     }
-    if (TTF_WasInit()) TTF_Quit();
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

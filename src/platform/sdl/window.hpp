@@ -85,7 +85,6 @@ class OffscreenTarget {
 
   private:
     int w_, h_;
-    bool ttf_ = false;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
