@@ -1,6 +1,7 @@
 // The painter keeps one font face a style and sets it to each size as it is asked for: a text
 // drawn after other sizes (and the other style) has the pixels of a face opened at its size; a
-// text too long for its box still wraps.
+// text too long for its box still wraps; a missing bold face falls back on the regular one, and
+// without the regular one no text is drawn.
 #include <gtest/gtest.h>
 
 #include "platform/sdl/window.hpp"
@@ -17,8 +18,8 @@ DrawList Text(const std::string& text, float size, bool bold, float box_w = kW) 
     return l;
 }
 
-RgbaImage PaintOnce(const DrawList& list) {
-    OffscreenTarget target(kW, kH);
+RgbaImage PaintOnce(const DrawList& list, FontFiles fonts = {}) {
+    OffscreenTarget target(kW, kH, std::move(fonts));
     EXPECT_TRUE(target.ok()) << target.error();
     target.Paint(list);
     return target.Read();
@@ -51,6 +52,22 @@ TEST(TextFaces, ATextLongerThanItsBoxWrapsAndAShortOneDoesNot) {
     const int wrapped = lit_rows(PaintOnce(Text("Rally rally rally rally", 16, false, 120)));
     EXPECT_GT(one_line, 5);
     EXPECT_GT(wrapped, one_line * 3 / 2);
+}
+
+TEST(TextFaces, AMissingBoldFaceDrawsRegularAndNoRegularFaceDrawsNoText) {
+    const FontFiles normal;
+    const RgbaImage regular = PaintOnce(Text("Grid 0123 Rally", 18, false));
+    ASSERT_NE(regular.pixels, PaintOnce(Text("Grid 0123 Rally", 18, true)).pixels);
+    EXPECT_EQ(PaintOnce(Text("Grid 0123 Rally", 18, true), {normal.regular, "/nonexistent/bold.ttf"}).pixels,
+              regular.pixels);
+
+    OffscreenTarget target(kW, kH, {"/nonexistent/regular.ttf", normal.bold});
+    ASSERT_TRUE(target.ok());
+    EXPECT_FALSE(target.painter()->fontsOk());
+    target.Paint(Text("Grid 0123 Rally", 18, true));
+    const RgbaImage blank = target.Read();
+    for (size_t i = 0; i + 3 < blank.pixels.size(); i += 4)
+        ASSERT_EQ(blank.pixels[i], blank.pixels[0]) << "a text was drawn at pixel " << i / 4;
 }
 
 }  // namespace
