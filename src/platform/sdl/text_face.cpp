@@ -111,6 +111,9 @@ TextFace::~TextFace() {
 bool TextFace::SetSize(int pixels) {
     if (pixels <= 0) return false;
     if (pixels == pixels_) return true;
+    // The one size object of the face is set again: a size object a size would run the face's
+    // font program once more for each (dearer, with DejaVu, than the few switches a frame has).
+    pixels_ = 0;
     if (!FT_IS_SCALABLE(face_)) return false;
     if (FT_Set_Char_Size(face_, 0, static_cast<FT_F26Dot6>(pixels) * 64, 0, 0) != 0) return false;
     const FT_Fixed scale = face_->size->metrics.y_scale;
@@ -150,6 +153,10 @@ const TextFace::Glyph* TextFace::LoadGlyph(unsigned index) {
                 for (int y = 0; y < g.h; ++y) {
                     const unsigned char* row = b.buffer + static_cast<std::ptrdiff_t>(y) * b.pitch;
                     uint8_t* out = g.coverage.data() + static_cast<size_t>(y) * static_cast<size_t>(g.w);
+                    if (gray && grays == 255) {
+                        std::copy(row, row + g.w, out);
+                        continue;
+                    }
                     for (int x = 0; x < g.w; ++x) {
                         const int v = gray ? row[x] * 255 / grays : (row[x >> 3] >> (7 - (x & 7)) & 1) * 255;
                         out[x] = static_cast<uint8_t>(v);
