@@ -65,9 +65,9 @@ class TextFace {
         int width() const { return right - left; }
     };
     struct Placed {
-        const Glyph* glyph;
-        unsigned index;
-        char32_t c;
+        const Glyph* glyph = nullptr;
+        unsigned index = 0;
+        char32_t c = 0;
         long kern = 0;  // 26.6 pixels of kerning after the glyph before it
         int x = 0;      // pen position in its line, whole pixels
     };
@@ -76,6 +76,7 @@ class TextFace {
     const Glyph* LoadGlyph(unsigned index);
     // Lays out glyphs [first, first + count) of `glyphs` on one line, from the pen at 0.
     Line Measure(std::vector<Placed>& glyphs, size_t first, size_t count) const;
+    // Breaks the same glyphs into lines no wider than `wrap` where it can, added to `lines`.
     void Wrap(std::vector<Placed>& glyphs, size_t first, size_t count, int wrap,
               std::vector<Line>& lines) const;
 
