@@ -1,5 +1,7 @@
 #include "platform/sdl/text_face.hpp"
 
+#include "platform/ui/utf8.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,33 +37,6 @@ struct TextFace::Library {
 namespace {
 
 long Ceil26(long v) { return (v + 63) & -64; }
-
-// Decodes one code point at s[i] and moves i past it. A byte that does not start a valid
-// sequence (overlong forms, surrogates, values past U+10FFFF, truncated or stray bytes) gives
-// U+FFFD and moves one byte on.
-char32_t NextUtf8(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i++]);
-    if (b0 < 0x80) return b0;
-    int len = 0;
-    char32_t cp = 0, least = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        len = 1, cp = b0 & 0x1F, least = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        len = 2, cp = b0 & 0x0F, least = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        len = 3, cp = b0 & 0x07, least = 0x10000;
-    } else {
-        return 0xFFFD;
-    }
-    size_t k = i;
-    for (int n = 0; n < len; ++n, ++k) {
-        if (k >= s.size() || (static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    }
-    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0xFFFD;
-    i = k;
-    return cp;
-}
 
 }  // namespace
 
@@ -247,7 +222,7 @@ SDL_Surface* TextFace::Render(std::string_view utf8, int wrap, TextAlign align) 
     size_t start = 0;
     unsigned previous = 0;
     for (size_t i = 0; i < utf8.size();) {
-        const char32_t c = NextUtf8(utf8, i);
+        const char32_t c = NextCodePoint(utf8, i);
         if (c == '\n') {
             paragraphs.emplace_back(start, glyphs.size() - start);
             start = glyphs.size();
