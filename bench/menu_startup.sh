@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Cold start of the game to its first rendered menu frame, beside the minimal SDL2 program
 # (bench/minimal_sdl), under SDL's dummy video driver and under one Xvfb display, in one run. For
-# each program and driver: the wall time from launch to the first presented frame (each program
-# reports it) and the whole process's CPU time (user + system, from GNU time; both programs end
-# ten frames after their first one). The game starts on its menu ("MainMenu", its default scene)
+# each program and driver: the wall time from launch to the first presented frame and the CPU the
+# process used until then (each program reports both), and the whole process's CPU time (user +
+# system, from GNU time; both programs end ten frames after their first one). The game starts on its menu ("MainMenu", its default scene)
 # with a fresh store each run, as on a first start. Runs alternate between the two programs; the
 # first run of each is a warm-up left out of the medians. The ratios are the game's figures over
 # the minimal program's (target: at most 1.5).
@@ -22,7 +22,7 @@ work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
-# One run under a driver ("dummy" or "x11"): prints "WALL_MS CPU_MS".
+# One run under a driver ("dummy" or "x11"): prints "WALL_MS FIRST_FRAME_CPU_MS WHOLE_CPU_MS".
 measure() {
   local driver=$1; shift
   local env_args=(-u WAYLAND_DISPLAY)
@@ -33,11 +33,14 @@ measure() {
   local out
   out=$(env "${env_args[@]}" GR_LAUNCH_NS="$(date +%s%N)" \
         /usr/bin/time -f "cpu %U %S" "$@" 2>&1 >/dev/null || true)
-  local wall cpu
-  wall=$(echo "$out" | grep '^first frame presented' | sed -E 's/.*after ([0-9.]+) ms.*/\1/')
+  local line wall first cpu
+  line=$(echo "$out" | grep '^first frame presented' || true)
+  wall=$(echo "$line" | sed -E 's/.*after ([0-9.]+) ms.*/\1/')
+  first=$(echo "$line" | sed -E 's/.*\(CPU ([0-9.]+) ms\).*/\1/')
   cpu=$(echo "$out" | grep '^cpu ' | awk '{printf "%.1f", ($2 + $3) * 1000}')
-  [ -n "$wall" ] && [ -n "$cpu" ] || { echo "menu_startup: no figure from $* ($driver): $out" >&2; exit 1; }
-  echo "$wall $cpu"
+  [ -n "$wall" ] && [ -n "$first" ] && [ -n "$cpu" ] ||
+    { echo "menu_startup: no figure from $* ($driver): $out" >&2; exit 1; }
+  echo "$wall $first $cpu"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN{printf "%.2f", a/b}'; }
 
@@ -46,11 +49,16 @@ for driver in dummy x11; do
   for i in $(seq 0 "$runs"); do
     g=$(measure "$driver" "$game" --store "$work/store.sqlite")
     m=$(measure "$driver" "$minimal")
-    echo "$driver run $i: game wall ${g% *} ms cpu ${g#* } ms   minimal wall ${m% *} ms cpu ${m#* } ms"
+    read -r gw gf gc <<<"$g"; read -r mw mf mc <<<"$m"
+    echo "$driver run $i: game wall $gw ms, cpu $gf ms to the first frame, $gc ms in all;" \
+         "minimal wall $mw ms, cpu $mf ms, $mc ms"
     if [ "$i" -gt 0 ]; then echo "$g" >>"$work/game"; echo "$m" >>"$work/minimal"; fi
   done
-  gw=$(cut -d' ' -f1 "$work/game" | median); gc=$(cut -d' ' -f2 "$work/game" | median)
-  mw=$(cut -d' ' -f1 "$work/minimal" | median); mc=$(cut -d' ' -f2 "$work/minimal" | median)
+  gw=$(cut -d' ' -f1 "$work/game" | median); gf=$(cut -d' ' -f2 "$work/game" | median)
+  gc=$(cut -d' ' -f3 "$work/game" | median)
+  mw=$(cut -d' ' -f1 "$work/minimal" | median); mf=$(cut -d' ' -f2 "$work/minimal" | median)
+  mc=$(cut -d' ' -f3 "$work/minimal" | median)
   echo "$driver, median of $runs runs: wall game $gw ms, minimal $mw ms, ratio $(ratio "$gw" "$mw");" \
-       "cpu game $gc ms, minimal $mc ms, ratio $(ratio "$gc" "$mc")"
+       "cpu to the first frame game $gf ms, minimal $mf ms, ratio $(ratio "$gf" "$mf");" \
+       "whole-run cpu game $gc ms, minimal $mc ms, ratio $(ratio "$gc" "$mc")"
 done
