@@ -52,6 +52,13 @@ void BlendRun(uint32_t* out, int n, SDL_Color c, uint32_t opaque) {
     }
 }
 
+// The least whole number not below v, as std::ceil gives it, in a few integer steps: without
+// SSE4.1 the compiler makes std::ceil a long sequence, and the fill takes four a row.
+int CeilToInt(float v) {
+    const int i = static_cast<int>(v);  // towards zero
+    return i + (v > static_cast<float>(i) ? 1 : 0);
+}
+
 int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5f); }
 
 // One edge of a triangle, from its upper end to its lower end (so that the two triangles that
@@ -79,9 +86,9 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     if (!(std::fabs(area) > 1e-6f)) return;
     const float y_min = std::min({p0.y, p1.y, p2.y}), y_max = std::max({p0.y, p1.y, p2.y});
     // Rows whose centre lies in [y_min, y_max).
-    const int row_first = std::max(clip.y, static_cast<int>(std::ceil(y_min - 0.5f)));
+    const int row_first = std::max(clip.y, CeilToInt(y_min - 0.5f));
     const int row_last =
-        std::min(clip.y + clip.h - 1, static_cast<int>(std::ceil(y_max - 0.5f)) - 1);
+        std::min(clip.y + clip.h - 1, CeilToInt(y_max - 0.5f) - 1);
     if (row_first > row_last) return;
     const Edge edges[3] = {Edge(p0, p1), Edge(p1, p2), Edge(p2, p0)};
 
@@ -116,8 +123,8 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
         }
         if (!(lo < hi)) continue;
         // Pixels whose centre lies in [lo, hi).
-        const int first = std::max(clip.x, static_cast<int>(std::ceil(lo - 0.5f)));
-        const int last = std::min(clip.x + clip.w - 1, static_cast<int>(std::ceil(hi - 0.5f)) - 1);
+        const int first = std::max(clip.x, CeilToInt(lo - 0.5f));
+        const int last = std::min(clip.x + clip.w - 1, CeilToInt(hi - 0.5f) - 1);
         if (first > last) continue;
         auto* out =
             reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
