@@ -53,8 +53,6 @@ std::unique_ptr<TextFace> TextFace::Open(const std::string& file, std::string* e
         const auto size = static_cast<size_t>(st.st_size);
         void* map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
         if (map != MAP_FAILED) {
-            // Glyphs are read here and there: map only the pages read, not their neighbours.
-            madvise(map, size, MADV_RANDOM);
             if (FT_New_Memory_Face(ft, static_cast<const FT_Byte*>(map),
                                    static_cast<FT_Long>(size), 0, &face->face_) == 0) {
                 face->map_ = map;
