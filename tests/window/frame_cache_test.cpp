@@ -179,6 +179,65 @@ TEST(FrameCache, APannedLayerShowsWhatAFullRepaintShows) {
     EXPECT_EQ(w.target.painter()->layerHits(), hits + 2);
 }
 
+// While the camera zooms, the cached layer is drawn scaled (each pixel from the layer's pixel
+// under its centre), what it leaves uncovered zooming out is painted from the blocks, and once
+// the zoom ends the layer is painted again: the frame is then the one a full repaint makes.
+TEST(FrameCache, AZoomedLayerShowsWhatAFullRepaintShows) {
+    Window w;
+    w.mesh->color = {1, 0, 0, 0.6f};
+    // Stripes near the view's left and right edges, and beyond them, for what a zoom out
+    // uncovers.
+    auto* stripes = w.device->activeScene()->CreateObject("Stripes")->AddComponent<MeshRenderer2D>();
+    stripes->color = {0, 0, 1, 1};
+    for (float x = 5.5f; x < 12; x += 0.5f)
+        for (const float side : {-1.0f, 1.0f}) {
+            const float a = side * x, b = side * (x + 0.25f);
+            stripes->triangles.insert(stripes->triangles.end(),
+                                      {{a, -9}, {b, -9}, {b, 9}, {a, -9}, {b, 9}, {a, 9}});
+        }
+    w.Frames(3);
+    Camera* cam = w.camera->GetComponent<Camera>();
+    // Pixels that differ from a full repaint by more than a few steps: in the middle of the
+    // view, and in its 16 outer columns on each side.
+    auto differing = [&](size_t& edges) {
+        OffscreenTarget fresh(1280, 720);
+        fresh.Paint(w.list);
+        const RgbaImage a = w.target.Read(), b = fresh.Read();
+        size_t middle = 0;
+        edges = 0;
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                const uint8_t *p = a.At(x, y), *q = b.At(x, y);
+                const bool differ = std::abs(p[0] - q[0]) > 8 || std::abs(p[1] - q[1]) > 8 ||
+                                    std::abs(p[2] - q[2]) > 8;
+                if (x < 16 || x >= 1264) edges += differ;
+                if (std::abs(x - 640) < 400) middle += differ;
+            }
+        return middle;
+    };
+    const size_t hits = w.target.painter()->layerHits();
+    // Zooming in, then out past where it started (the layer then leaves the view's edges bare),
+    // panning at the same time.
+    int frames = 0;
+    size_t edges = 0;
+    for (const float size : {3.9f, 3.8f, 3.7f, 3.8f, 4.1f, 4.4f}) {
+        SCOPED_TRACE(size);
+        cam->orthographicSize = size;
+        w.camera->SetPosition({w.camera->position().x + 0.013f, w.camera->position().y, -10});
+        w.Frames(1);
+        ++frames;
+        // Only the square's outline, some 720 pixels long, may land a pixel off.
+        EXPECT_LT(differing(edges), 1200u);
+        if (size > 4) {
+            EXPECT_EQ(edges, 0u);  // painted from the blocks
+        }
+    }
+    EXPECT_GE(w.target.painter()->layerHits(), hits + frames - 2);
+    w.Frames(2);  // the zoom has ended: the layer is painted again
+    EXPECT_EQ(differing(edges), 0u);
+    EXPECT_EQ(edges, 0u);
+}
+
 // Painting only the changed rectangles over the last frame leaves the same pixels as painting
 // the whole frame again.
 TEST(FrameCache, ChangedRectanglesPaintWhatAFullRepaintPaints) {

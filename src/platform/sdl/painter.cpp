@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace gr {
 namespace {
@@ -27,7 +28,6 @@ Painter::Painter(SDL_Renderer* renderer, FontFiles fonts)
 Painter::~Painter() {
     if (layer_) SDL_DestroyTexture(layer_);
     if (layer_surface_) SDL_FreeSurface(layer_surface_);
-    if (scroll_) SDL_FreeSurface(scroll_);
     for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
 }
 
@@ -192,8 +192,7 @@ void Painter::FlushTriangles() {
 void Painter::SetSurface(SDL_Surface* surface) {
     if (surface != surface_) {
         if (layer_surface_) SDL_FreeSurface(layer_surface_);
-        if (scroll_) SDL_FreeSurface(scroll_);
-        layer_surface_ = scroll_ = nullptr;
+        layer_surface_ = nullptr;
         layer_stamps_.clear();
         layer_maps_.clear();
     }
@@ -216,8 +215,64 @@ void Painter::Fill(const SDL_Rect* rect, SDL_Color c) {
         SDL_RenderClear(renderer_);
 }
 
+namespace {
+
+// How far the layer may be scaled before it is painted again: a zoom by more than this would show
+// its pixels too coarse (or, zoomed out, leave too much of the view to paint from the blocks).
+constexpr float kMostLayerZoom = 1.25f;
+// Still blocks after the layer's join it when they hold this many vertices together, for this
+// many frames in a row.
+constexpr size_t kJoiningVertices = 900;
+constexpr int kJoiningFrames = 3;
+
+// `now` as `was` seen through one map of the list's pixels, p -> k p + t (a camera that zoomed
+// and panned): false when no such map fits.
+bool Similar(const Affine& now, const Affine& was, float& k, Vec2& t) {
+    const float s = was.Scale();
+    if (!(s > 0)) return false;
+    k = now.Scale() / s;
+    const float tol = 1e-4f * std::max({std::fabs(now.a), std::fabs(now.b), std::fabs(now.c),
+                                        std::fabs(now.d)});
+    if (std::fabs(now.a - k * was.a) > tol || std::fabs(now.b - k * was.b) > tol ||
+        std::fabs(now.c - k * was.c) > tol || std::fabs(now.d - k * was.d) > tol)
+        return false;
+    t = {now.tx - k * was.tx, now.ty - k * was.ty};
+    return true;
+}
+
+}  // namespace
+
+Painter::Motion Painter::Relate(const DrawCommand* c, size_t n, const std::vector<uint64_t>& stamps,
+                                const std::vector<Affine>& maps, SDL_Rect view, size_t& same) {
+    Motion m;
+    same = 0;
+    for (; same < n && same < stamps.size(); ++same) {
+        if (c[same].block->stamp != stamps[same]) break;
+        float k = 1;
+        Vec2 t;
+        if (!Similar(c[same].view, maps[same], k, t)) break;
+        if (same == 0) {
+            m.k = k;
+            m.t = t;
+            continue;
+        }
+        // Every block seen through the same map, to a thousandth of a pixel over the view.
+        const float reach = static_cast<float>(std::max(view.w, view.h));
+        if (std::fabs(k - m.k) * reach > 1e-3f || std::fabs(t.x - m.t.x) > 1e-3f ||
+            std::fabs(t.y - m.t.y) > 1e-3f)
+            break;
+    }
+    // A scale that moves no pixel of the view by a tenth of one is taken for none: the pan is
+    // then what moves the view's centre.
+    const float w = static_cast<float>(view.w), h = static_cast<float>(view.h);
+    m.zoomed = std::fabs(m.k - 1) * std::max(w, h) > 0.1f;
+    m.pan = {m.t.x + (m.k - 1) * w * 0.5f, m.t.y + (m.k - 1) * h * 0.5f};
+    return m;
+}
+
 size_t Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx,
                              float sy) {
+    zoomed_ = false;
     SDL_RendererInfo info;
     if (!surface_ && (SDL_GetRendererInfo(renderer_, &info) != 0 ||
                       !(info.flags & SDL_RENDERER_TARGETTEXTURE)))
@@ -227,34 +282,11 @@ size_t Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view,
                           (static_cast<uint64_t>(clear.r) << 32) | (static_cast<uint64_t>(clear.g) << 40) |
                           (static_cast<uint64_t>(clear.b) << 48);
     const DrawCommand* c = list.commands.data();
-    // The layer as it stands serves while the blocks it holds open the list, as they were or
-    // (painting into a surface) moved together by a pan.
-    size_t covered = 0;
-    const size_t held = layer_stamps_.size();
-    if (held > 0 && layer_head_ == head && held <= blocks) {
-        bool same = true, moved = false;
-        float dx = 0, dy = 0;
-        for (size_t i = 0; i < held && same; ++i) {
-            const Affine &now = c[i].view, &was = layer_maps_[i];
-            same = c[i].block->stamp == layer_stamps_[i] && now.a == was.a && now.b == was.b &&
-                   now.c == was.c && now.d == was.d;
-            if (i == 0) {
-                dx = now.tx - was.tx;
-                dy = now.ty - was.ty;
-            }
-            same = same && std::fabs(now.tx - was.tx - dx) <= 1e-3f &&
-                   std::fabs(now.ty - was.ty - dy) <= 1e-3f;
-            moved = moved || now.tx != was.tx || now.ty != was.ty;
-        }
-        if (same && (!moved || (surface_ && ScrollLayer(list, held, view, sx, sy, dx, dy))))
-            covered = held;
-    }
-    // The blocks that stayed as they were since the last frame.
+    // Since the last frame: which opening blocks stayed as they were, seen through one camera
+    // that may have panned or zoomed.
     size_t steady = 0;
-    if (last_head_ == head)
-        while (steady < blocks && steady < last_stamps_.size() &&
-               c[steady].block->stamp == last_stamps_[steady] && c[steady].view == last_maps_[steady])
-            ++steady;
+    Motion since_last;
+    if (last_head_ == head) since_last = Relate(c, blocks, last_stamps_, last_maps_, view, steady);
     last_head_ = head;
     last_stamps_.clear();
     last_maps_.clear();
@@ -262,13 +294,48 @@ size_t Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view,
         last_stamps_.push_back(c[i].block->stamp);
         last_maps_.push_back(c[i].view);
     }
+    // The layer as it stands serves while the blocks it holds open the list, as they were, or
+    // seen through a camera that panned (painting into a surface: the layer is then moved) or is
+    // zooming (the layer is then drawn scaled, until the zoom ends and it is painted again,
+    // sharp).
+    size_t covered = 0;
+    const size_t held = layer_stamps_.size();
+    if (held > 0 && layer_head_ == head && held <= blocks) {
+        size_t same = 0;
+        const Motion m = Relate(c, held, layer_stamps_, layer_maps_, view, same);
+        if (same == held) {
+            const bool moved = m.pan.x != 0 || m.pan.y != 0;
+            if (!m.zoomed) {
+                if (!moved || (surface_ && ScrollLayer(list, held, view, sx, sy, m.pan.x, m.pan.y)))
+                    covered = held;
+            } else if (since_last.k != 1 && steady >= held && m.k <= kMostLayerZoom &&
+                       m.k >= 1 / kMostLayerZoom) {
+                // In the layer's pixels: a point of the list at (x, y) is at (x sx, h - y sy).
+                zoomed_ = true;
+                zoom_k_ = m.k;
+                zoom_t_ = {m.t.x * sx, static_cast<float>(view.h) * (1 - m.k) - m.t.y * sy};
+                covered = held;
+            }
+        }
+    }
+    // Blocks after the layer's that stay as they are (the marks of the moves played, the
+    // candidates of a turn) join it once they have stayed a few frames: the layer is painted
+    // again with them, rather than they be painted over it on every frame.
+    size_t joining = 0;
+    for (size_t i = held; covered > 0 && i < steady; ++i) joining += c[i].block->vertices.size();
+    joining_frames_ = joining >= kJoiningVertices ? joining_frames_ + 1 : 0;
+    if (covered > 0 && joining_frames_ >= kJoiningFrames) {
+        covered = 0;
+        zoomed_ = false;
+    }
     if (covered > 0) {
         ++layer_hits_;
         return covered;
     }
-    // Blocks that change every frame (a moving camera) are painted directly: painting them
-    // into the layer first would only add the copy. Those that stayed (the track under the
-    // moving cars) make the new layer.
+    joining_frames_ = 0;
+    // Blocks that change every frame are painted directly: painting them into the layer first
+    // would only add the copy. Those that stayed (the track under the moving cars, seen through
+    // a camera that pans or zooms) make the new layer.
     if (steady == 0) return 0;
     const SDL_Rect clip = clip_;
     clip_ = {0, 0, view.w, view.h};
@@ -330,16 +397,22 @@ bool Painter::ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, floa
     const int ix = static_cast<int>(std::lround(dx * sx)), iy = static_cast<int>(std::lround(-dy * sy));
     if (std::abs(ix) * 2 >= view.w || std::abs(iy) * 2 >= view.h || !layer_surface_) return false;
     if (ix == 0 && iy == 0) return true;
-    if (!scroll_ || scroll_->w != view.w || scroll_->h != view.h) {
-        if (scroll_) SDL_FreeSurface(scroll_);
-        scroll_ = SDL_CreateRGBSurfaceWithFormat(0, view.w, view.h, 32, surface_->format->format);
-        if (!scroll_) return false;
-        SDL_SetSurfaceBlendMode(scroll_, SDL_BLENDMODE_NONE);
+    // The pixels move inside the layer, row by row, in the order that reads every row before
+    // it is written over (no second surface of the view's size).
+    const bool lock = SDL_MUSTLOCK(layer_surface_);
+    if (lock) SDL_LockSurface(layer_surface_);
+    auto* pixels = static_cast<uint8_t*>(layer_surface_->pixels);
+    const int pitch = layer_surface_->pitch;
+    const int x_to = std::max(0, ix), x_from = std::max(0, -ix), n = view.w - std::abs(ix);
+    const int rows = view.h - std::abs(iy);
+    for (int r = 0; r < rows; ++r) {
+        const int to = iy > 0 ? view.h - 1 - r : r;  // moving down: from the bottom row up
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(to) * pitch;
+        std::memmove(reinterpret_cast<uint32_t*>(row) + x_to,
+                     reinterpret_cast<const uint32_t*>(row - static_cast<ptrdiff_t>(iy) * pitch) + x_from,
+                     static_cast<size_t>(n) * 4);
     }
-    SDL_Rect src{0, 0, view.w, view.h}, dst{ix, iy, view.w, view.h};
-    SDL_SetClipRect(scroll_, nullptr);
-    SDL_BlitSurface(layer_surface_, &src, scroll_, &dst);
-    std::swap(layer_surface_, scroll_);
+    if (lock) SDL_UnlockSurface(layer_surface_);
     for (Affine& m : layer_maps_) {
         m.tx += static_cast<float>(ix) / sx;
         m.ty -= static_cast<float>(iy) / sy;
@@ -365,6 +438,80 @@ bool Painter::ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, floa
     draw_ = surface_;
     clip_ = clip;
     return true;
+}
+
+void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view, SDL_Rect clip,
+                               float sx, float sy) {
+    const float k = zoom_k_;
+    const int w = view.w, h = view.h;
+    // Each pixel of the part takes the layer's pixel under its centre (nearest: a zoom under
+    // way moves too fast to show the difference, and the layer is painted again, sharp, once
+    // it ends). What lies outside the layer (zooming out) is painted from the blocks.
+    auto source = [k](int at, float t) {
+        return static_cast<int>(std::floor((static_cast<float>(at) + 0.5f - t) / k));
+    };
+    // The part's columns and rows, in the view, that fall on the layer.
+    const int x0 = clip.x - view.x, y0 = clip.y - view.y;
+    int cx0 = x0, cx1 = x0 + clip.w, cy0 = y0, cy1 = y0 + clip.h;
+    while (cx0 < cx1 && source(cx0, zoom_t_.x) < 0) ++cx0;
+    while (cx1 > cx0 && source(cx1 - 1, zoom_t_.x) >= w) --cx1;
+    while (cy0 < cy1 && source(cy0, zoom_t_.y) < 0) ++cy0;
+    while (cy1 > cy0 && source(cy1 - 1, zoom_t_.y) >= h) --cy1;
+    const SDL_Rect inside{view.x + cx0, view.y + cy0, cx1 - cx0, cy1 - cy0};
+    if (inside.w > 0 && inside.h > 0) {
+        if (surface_) {
+            SDL_RenderFlush(renderer_);
+            const bool lock = SDL_MUSTLOCK(surface_) || SDL_MUSTLOCK(layer_surface_);
+            if (lock) {
+                SDL_LockSurface(surface_);
+                SDL_LockSurface(layer_surface_);
+            }
+            columns_.resize(static_cast<size_t>(inside.w));
+            for (int x = 0; x < inside.w; ++x)
+                columns_[static_cast<size_t>(x)] = std::clamp(source(cx0 + x, zoom_t_.x), 0, w - 1);
+            const auto* from = static_cast<const uint8_t*>(layer_surface_->pixels);
+            auto* to = static_cast<uint8_t*>(surface_->pixels);
+            for (int y = 0; y < inside.h; ++y) {
+                const int row = std::clamp(source(cy0 + y, zoom_t_.y), 0, h - 1);
+                const auto* in = reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(row) * layer_surface_->pitch);
+                auto* out = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(inside.y + y) * surface_->pitch) + inside.x;
+                for (int x = 0; x < inside.w; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
+            }
+            if (lock) {
+                SDL_UnlockSurface(layer_surface_);
+                SDL_UnlockSurface(surface_);
+            }
+        } else {
+            // The renderer scales the layer's texture itself, clipped to the part.
+            const SDL_FRect dst{static_cast<float>(view.x) + zoom_t_.x, static_cast<float>(view.y) + zoom_t_.y,
+                                static_cast<float>(w) * k, static_cast<float>(h) * k};
+            SDL_RenderCopyF(renderer_, layer_, nullptr, &dst);
+        }
+    }
+    // The strips round it: above and below across the part, left and right between them.
+    SDL_Rect strips[4] = {{clip.x, clip.y, clip.w, cy0 - y0},
+                          {clip.x, view.y + cy1, clip.w, y0 + clip.h - cy1},
+                          {clip.x, view.y + cy0, cx0 - x0, cy1 - cy0},
+                          {view.x + cx1, view.y + cy0, x0 + clip.w - cx1, cy1 - cy0}};
+    if (inside.w <= 0 || inside.h <= 0) {
+        strips[0] = clip;
+        strips[1] = strips[2] = strips[3] = {0, 0, 0, 0};
+    }
+    const float fx = static_cast<float>(view.x), fy = static_cast<float>(view.y);
+    for (const SDL_Rect& strip : strips) {
+        if (strip.w <= 0 || strip.h <= 0) continue;
+        clip_ = strip;
+        SDL_RenderSetClipRect(renderer_, &strip);
+        Fill(&strip, ToSdl(list.clear));
+        for (size_t i = 0; i < held; ++i) {
+            const DrawCommand& b = list.commands[i];
+            AddTriangles(b.block->vertices.data(), b.block->vertices.size(), b.view, fx, fy,
+                         static_cast<float>(h), sx, sy);
+        }
+        FlushTriangles();
+    }
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, &clip);
 }
 
 namespace {
@@ -491,7 +638,10 @@ void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, floa
     clip_ = clip;
     SDL_RenderSetClipRect(renderer_, &clip);
     size_t first = 0;
-    if (layer) {
+    if (layer && zoomed_) {
+        PaintZoomedLayer(list, covered, view, clip, sx, sy);
+        first = covered;
+    } else if (layer) {
         // The layer covers the whole view, opaque: no clear is needed under it.
         SDL_Rect src{clip.x - view.x, clip.y - view.y, clip.w, clip.h};
         if (surface_) {

@@ -98,6 +98,21 @@ class Painter {
     // it is then moved); it is painted again from the opening blocks that stayed the same since
     // the last frame (the track under moving cars), if any.
     size_t PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view, float sx, float sy);
+    // How the camera moved the first of `n` opening blocks since they were `stamps` seen
+    // through `maps`: one map of the list's pixels, p -> k p + t, for the `same` first of them
+    // (those with the same stamps, seen through the same map).
+    struct Motion {
+        float k = 1;
+        Vec2 t;
+        bool zoomed = false;  // k moves some pixel of the view by a tenth of one or more
+        Vec2 pan;             // how far the view's centre moved, in list pixels
+    };
+    static Motion Relate(const DrawCommand* c, size_t n, const std::vector<uint64_t>& stamps,
+                         const std::vector<Affine>& maps, SDL_Rect view, size_t& same);
+    // Draws the layer, zoomed, into the part `clip` of the view, and paints from the list's
+    // `held` first blocks what the zoomed layer leaves uncovered there.
+    void PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view, SDL_Rect clip,
+                          float sx, float sy);
     // Moves the layer surface's pixels by a pan of (dx, dy) list pixels, rounded to whole
     // pixels, and paints the strips that came in from its first `held` blocks; false when the
     // pan is too large.
@@ -108,11 +123,16 @@ class Painter {
     // the opening blocks of the last frame.
     SDL_Texture* layer_ = nullptr;
     SDL_Surface* layer_surface_ = nullptr;  // the layer when painting into a surface
-    SDL_Surface* scroll_ = nullptr;         // the layer's spare, to move it by a pan
     uint64_t layer_head_ = 0, last_head_ = 0;
     std::vector<uint64_t> layer_stamps_, last_stamps_;
     std::vector<Affine> layer_maps_, last_maps_;
     size_t layer_hits_ = 0;
+    // This frame draws the layer zoomed: a pixel of it at L lands at k L + t in the view.
+    bool zoomed_ = false;
+    float zoom_k_ = 1;
+    Vec2 zoom_t_;
+    int joining_frames_ = 0;  // frames in a row with still blocks after the layer's
+    std::vector<int> columns_;  // the layer's column under each column painted, zooming
 
     SDL_Renderer* renderer_;
     FontFiles files_;
