@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iomanip>
 
 #include "platform/device/device.hpp"
@@ -344,7 +345,23 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         Painter painter(renderer);
         if (!painter.fontsOk()) device.log().Write("fonts unavailable: texts are not drawn");
         InputMapper input(device);
-        std::unique_ptr<SdlSound> sound;  // opened after the first frame, to show it sooner
+        // The sound device is opened, and its bank made, on a thread of its own once the first
+        // frame is shown: with no sound server, SDL's probing of the back-ends takes some 90 ms,
+        // which would hold the second frame back. It is installed at the first frame after.
+        std::unique_ptr<SdlSound> sound;
+        std::future<std::unique_ptr<SdlSound>> opening;
+        auto install_sound = [&](bool wait) {
+            if (!opening.valid()) return;
+            if (!wait && opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+            sound = opening.get();
+            if (sound->ok()) {
+                device.SetAudio(sound.get());
+                ResumeLoops(device, *sound);
+            } else {
+                device.log().Write("no sound device: the game stays silent (" + sound->error() + ")");
+                sound.reset();
+            }
+        };
         DrawCache cache;
         DrawList list, shown;  // this frame's, and the last one painted
         bool repaint = true;   // the window must be painted whatever the list says
@@ -476,6 +493,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             const Uint64 step = unpainted >= kIdleFrames ? std::max(period, freq / 20) : period;
             due = std::max(due + step, now + step / 2);
             painted = false;
+            install_sound(false);
             device.Step(dt);
             input.AfterStep();
             if (sound) sound->Poll();
@@ -505,6 +523,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
             if (config.quit_after_first_frame && frame >= kStartupFrames) {
                 // The memory peak is read once the sound bank is in too, a few frames on.
+                install_sound(true);
                 err << "first frame presented after " << std::fixed << std::setprecision(1)
                     << first_present_ms << " ms (CPU " << first_cpu_ms
                     << " ms); peak resident memory " << PeakResidentKiB()
@@ -512,16 +531,14 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 running = false;
             }
             if (frame == 1 && !screenshot) {
-                QuietStderr quiet(!config.verbose);
-                sound = std::make_unique<SdlSound>();
-                if (sound->ok()) {
-                    device.SetAudio(sound.get());
-                    ResumeLoops(device, *sound);
-                } else {
-                    device.log().Write("no sound device: the game stays silent (" +
-                                       sound->error() + ")");
-                    sound.reset();
-                }
+                // The back-ends' noise on machines without a sound card is kept off stderr, the
+                // whole process's while the device opens: the game itself writes there only with
+                // --verbose, which keeps the noise, and the figures printed for benchmarks wait
+                // for the device.
+                opening = std::async(std::launch::async, [quiet = !config.verbose]() {
+                    QuietStderr silence(quiet);
+                    return std::make_unique<SdlSound>();
+                });
             }
             if (config.after_frame) config.after_frame(frame, window);
             // The keyboard's text input follows the focused text field.
@@ -535,6 +552,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                     SDL_StopTextInput();
             }
         }
+        install_sound(true);
         if (config.print_peak_memory)
             err << "frames " << frame << ", painted " << paints << " (" << painter.layerHits()
                 << " over the cached track); peak resident memory "
