@@ -471,11 +471,19 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
                 columns_[static_cast<size_t>(x)] = std::clamp(source(cx0 + x, zoom_t_.x), 0, w - 1);
             const auto* from = static_cast<const uint8_t*>(layer_surface_->pixels);
             auto* to = static_cast<uint8_t*>(surface_->pixels);
+            int last = -1;
             for (int y = 0; y < inside.h; ++y) {
                 const int row = std::clamp(source(cy0 + y, zoom_t_.y), 0, h - 1);
                 const auto* in = reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(row) * layer_surface_->pitch);
                 auto* out = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(inside.y + y) * surface_->pitch) + inside.x;
-                for (int x = 0; x < inside.w; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
+                if (row == last) {
+                    // Zooming in, a row of the layer shows on two rows: the one above is copied.
+                    std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - surface_->pitch,
+                                static_cast<size_t>(inside.w) * 4);
+                } else {
+                    for (int x = 0; x < inside.w; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
+                }
+                last = row;
             }
             if (lock) {
                 SDL_UnlockSurface(layer_surface_);
