@@ -403,6 +403,8 @@ struct DrawCache::Impl {
     std::shared_ptr<const DrawBlock> Seal(std::vector<DrawVertex>&& vertices) {
         auto block = std::make_shared<DrawBlock>();
         block->vertices = std::move(vertices);
+        // Kept for many frames: a list grown triangle by triangle holds up to twice its size.
+        block->vertices.shrink_to_fit();
         block->stamp = next_stamp++;
         for (const DrawVertex& v : block->vertices)
             block->reach = std::max({block->reach, std::fabs(v.pos.x), std::fabs(v.pos.y)});

@@ -10,6 +10,9 @@
 namespace gr {
 namespace {
 
+// Vertices in one batch of triangles at most (20 bytes each).
+constexpr size_t kBatchVertices = 6144;
+
 Uint8 Channel(float v) {
     if (!(v > 0)) return 0;
     if (v >= 1) return 255;
@@ -169,7 +172,10 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
         }
         // Opaque triangles are painted without blending (cheaper, the same pixels); a batch
         // holds triangles of one kind, in paint order.
-        if (opaque != batch_opaque_ && !scratch_.empty()) FlushTriangles();
+        // A batch is also sent once it is large: a whole track in one batch would hold a
+        // megabyte of vertices only to send them together.
+        if ((opaque != batch_opaque_ && !scratch_.empty()) || scratch_.size() >= kBatchVertices)
+            FlushTriangles();
         batch_opaque_ = opaque;
         scratch_.insert(scratch_.end(), out, out + 3);
     }
