@@ -9,7 +9,7 @@ packages=(
   libssl-dev libhiredis-dev redis-server openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libxtst6
-  clang-19 libclang-rt-19-dev
+  clang-19 libclang-rt-19-dev lld-19
 )
 missing=()
 for p in "${packages[@]}"; do
