@@ -12,63 +12,100 @@ constexpr double kTau = 6.283185307179586;
 
 double NoteHz(int semitones_from_a4) { return 440.0 * std::pow(2.0, semitones_from_a4 / 12.0); }
 
-// Mono samples in [-1, 1] (single precision: a 16-second tune is 2.8 MB so, twice that in double),
-// turned into 16-bit samples at the end.
+// Mono samples in [-1, 1], turned into 16-bit samples. The tones and noises are kept as a list
+// and mixed a block of samples at a time, in single precision: mixed whole, a 16-second tune
+// would need 2.8 MB of floats beside its 1.4 MB of samples. Each sample is the same sum, in the
+// same order, as when the whole track was mixed at once.
 class Track {
   public:
-    explicit Track(double seconds) : mono_(static_cast<size_t>(seconds * kSoundRate), 0.0f) {}
+    explicit Track(double seconds) : size_(static_cast<size_t>(seconds * kSoundRate)) {}
 
     // A tone from `start` for `length` seconds: a mix of sine harmonics under an envelope with a
     // short attack and an exponential decay.
     void Tone(double start, double length, double hz, double gain, double decay = 6.0,
               double harmonics = 0.3, double hz_end = 0) {
-        if (hz_end <= 0) hz_end = hz;
-        const size_t a = static_cast<size_t>(start * kSoundRate);
-        const size_t n = static_cast<size_t>(length * kSoundRate);
-        double phase = 0;
+        Part p;
+        p.noise = false;
+        p.a = static_cast<size_t>(start * kSoundRate);
+        p.n = static_cast<size_t>(length * kSoundRate);
+        p.length = length;
+        p.hz = hz;
+        p.hz_end = hz_end <= 0 ? hz : hz_end;
+        p.gain = gain;
+        p.harmonics = harmonics;
         // The decay by one factor a sample, and the harmonics from the fundamental's sine and
         // cosine (sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x)): one sine and one
         // cosine a sample instead of three sines and an exponential.
-        const double step_decay = std::exp(-decay / kSoundRate);
-        double decayed = 1;
-        for (size_t i = 0; i < n && a + i < mono_.size(); ++i, decayed *= step_decay) {
-            const double t = static_cast<double>(i) / kSoundRate;
-            const double f = hz + (hz_end - hz) * (t / length);
-            phase += kTau * f / kSoundRate;
-            const double attack = std::min(1.0, t / 0.005);
-            const double release = std::min(1.0, (length - t) / 0.01);
-            const double env = attack * release * decayed;
-            const double s1 = std::sin(phase), c1 = std::cos(phase);
-            const double s = s1 + harmonics * 2 * s1 * c1 + harmonics * 0.5 * s1 * (3 - 4 * s1 * s1);
-            mono_[a + i] += static_cast<float>(gain * env * s / (1 + 1.5 * harmonics));
-        }
+        p.step_decay = std::exp(-decay / kSoundRate);
+        parts_.push_back(p);
     }
     // A burst of noise (a deterministic generator: the same sound every run).
     void Noise(double start, double length, double gain, double decay) {
-        uint32_t state = 0x9E3779B9u;
-        const size_t a = static_cast<size_t>(start * kSoundRate);
-        const size_t n = static_cast<size_t>(length * kSoundRate);
-        double low = 0;
-        for (size_t i = 0; i < n && a + i < mono_.size(); ++i) {
-            state = state * 1664525u + 1013904223u;
-            const double white =
-                static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2 - 1;
-            low += 0.25 * (white - low);  // a little darker than white noise
-            const double t = static_cast<double>(i) / kSoundRate;
-            const double release = std::min(1.0, (length - t) / 0.01);
-            mono_[a + i] += static_cast<float>(gain * low * release * std::exp(-decay * t));
-        }
+        Part p;
+        p.noise = true;
+        p.a = static_cast<size_t>(start * kSoundRate);
+        p.n = static_cast<size_t>(length * kSoundRate);
+        p.length = length;
+        p.gain = gain;
+        p.decay = decay;
+        parts_.push_back(p);
     }
-    SoundBuffer Samples() const {
+    SoundBuffer Samples() {
+        constexpr size_t kBlock = 4096;
         SoundBuffer b;
-        b.samples.reserve(mono_.size());
-        for (float v : mono_)
-            b.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000.0f)));
+        b.samples.reserve(size_);
+        std::vector<float> block(kBlock);
+        for (size_t first = 0; first < size_; first += kBlock) {
+            const size_t end = std::min(size_, first + kBlock);
+            std::fill(block.begin(), block.end(), 0.0f);
+            for (Part& p : parts_) p.Mix(block.data(), first, end);
+            for (size_t i = first; i < end; ++i)
+                b.samples.push_back(static_cast<int16_t>(
+                    std::lround(std::clamp(block[i - first], -1.0f, 1.0f) * 32000.0f)));
+        }
         return b;
     }
 
   private:
-    std::vector<float> mono_;
+    // A tone or a noise, with where it has got to.
+    struct Part {
+        bool noise = false;
+        size_t a = 0, n = 0;  // first sample and sample count
+        double length = 0, hz = 0, hz_end = 0, gain = 0, harmonics = 0, step_decay = 1, decay = 0;
+        size_t i = 0;  // the next of its samples
+        double phase = 0, decayed = 1, low = 0;
+        uint32_t state = 0x9E3779B9u;
+
+        // Adds its samples in [first, end) to `block[sample - first]`; those before `first` are
+        // in the blocks before.
+        void Mix(float* block, size_t first, size_t end) {
+            for (; i < n && a + i < end; ++i) {
+                const double t = static_cast<double>(i) / kSoundRate;
+                if (noise) {
+                    state = state * 1664525u + 1013904223u;
+                    const double white =
+                        static_cast<double>(state >> 8) / static_cast<double>(1u << 24) * 2 - 1;
+                    low += 0.25 * (white - low);  // a little darker than white noise
+                    const double release = std::min(1.0, (length - t) / 0.01);
+                    block[a + i - first] +=
+                        static_cast<float>(gain * low * release * std::exp(-decay * t));
+                    continue;
+                }
+                const double f = hz + (hz_end - hz) * (t / length);
+                phase += kTau * f / kSoundRate;
+                const double attack = std::min(1.0, t / 0.005);
+                const double release = std::min(1.0, (length - t) / 0.01);
+                const double env = attack * release * decayed;
+                const double s1 = std::sin(phase), c1 = std::cos(phase);
+                const double s =
+                    s1 + harmonics * 2 * s1 * c1 + harmonics * 0.5 * s1 * (3 - 4 * s1 * s1);
+                block[a + i - first] += static_cast<float>(gain * env * s / (1 + 1.5 * harmonics));
+                decayed *= step_decay;
+            }
+        }
+    };
+    size_t size_;
+    std::vector<Part> parts_;
 };
 
 SoundBuffer Music() {
