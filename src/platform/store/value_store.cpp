@@ -32,6 +32,14 @@ constexpr const char* kCreateTable =
 // fresh database at the old path never picks up a stale log.
 constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
 
+// The store is a few pages: SQLite's page cache then takes pages one at a time as they are read,
+// rather than setting aside 20 (87 KB) at once for each cache. This has to come before SQLite's
+// first use in the process; a later call changes nothing (SQLite refuses it).
+void ConfigureSqlite() {
+    static const int done = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)done;
+}
+
 // Only a file that is not a database, or is a damaged one, is moved aside. Every other error (a
 // lock held by another program, a read-only file, an I/O error, a full disk, no memory) says
 // nothing against the file: it is left where it is, to be read at the next start.
@@ -155,6 +163,7 @@ bool ValueStore::LoadReadOnly() {
     }
     uri += "?immutable=1";
     std::string reason;
+    ConfigureSqlite();
     for (const std::string& name : {path_, uri}) {
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
@@ -281,6 +290,7 @@ std::string ValueStore::MoveAside(const std::string& now) {
 }
 
 ValueStore::OpenResult ValueStore::TryOpen(std::string* reason) {
+    ConfigureSqlite();
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
