@@ -10,6 +10,9 @@
 # Xvfb display), dummy or offscreen; SDL_VIDEODRIVER names the driver for both programs. The
 # whole process's CPU (user + system) is printed beside the wall time to the first frame.
 #
+# With BEFORE=PROGRAM (another build of the game), each round also runs that program, and its
+# medians are printed beside the game's.
+#
 # usage: bench/startup.sh [BUILD_DIR] [RUNS] [SCENE] [DRIVER]   (defaults: build/default 7 MainMenu x11)
 set -euo pipefail
 build=${1:-build/default}
@@ -37,12 +40,17 @@ measure() {
 }
 median() { sort -n | awk '{a[NR]=$1} END {if (NR % 2) print a[(NR+1)/2]; else print (a[NR/2]+a[NR/2+1])/2}'; }
 
-: >"$work/game"; : >"$work/minimal"
+: >"$work/game"; : >"$work/minimal"; : >"$work/before"
+before=${BEFORE:-}
 for i in $(seq 0 "$runs"); do
   g=$(measure "$game" --scene "$scene" --store "$work/store.sqlite")
   m=$(measure "$minimal")
-  echo "run $i: game $g   minimal $m   (first-frame ms, peak KiB, CPU ms)"
-  if [ "$i" -gt 0 ]; then echo "$g" >>"$work/game"; echo "$m" >>"$work/minimal"; fi
+  b=""
+  [ -z "$before" ] || b=$(measure "$before" --scene "$scene" --store "$work/store-before.sqlite")
+  echo "run $i: game $g   minimal $m${b:+   before $b}   (first-frame ms, peak KiB, CPU ms)"
+  if [ "$i" -gt 0 ]; then
+    echo "$g" >>"$work/game"; echo "$m" >>"$work/minimal"; [ -z "$b" ] || echo "$b" >>"$work/before"
+  fi
 done
 gm=$(cut -d' ' -f1 "$work/game" | median); gk=$(cut -d' ' -f2 "$work/game" | median)
 mm=$(cut -d' ' -f1 "$work/minimal" | median); mk=$(cut -d' ' -f2 "$work/minimal" | median)
@@ -51,3 +59,11 @@ echo "median of $runs runs, $scene under $driver:"
 echo "  CPU:         game $gc ms, minimal $mc ms, ratio $(awk -v a="$gc" -v b="$mc" 'BEGIN{printf "%.2f", a/b}')"
 echo "  first frame: game $gm ms, minimal $mm ms, ratio $(awk -v a="$gm" -v b="$mm" 'BEGIN{printf "%.2f", a/b}')"
 echo "  peak memory: game $gk KiB, minimal $mk KiB, ratio $(awk -v a="$gk" -v b="$mk" 'BEGIN{printf "%.2f", a/b}')"
+if [ -n "$before" ]; then
+  bm=$(cut -d' ' -f1 "$work/before" | median); bk=$(cut -d' ' -f2 "$work/before" | median)
+  bc=$(cut -d' ' -f3 "$work/before" | median)
+  echo "  before:      CPU $bc ms, first frame $bm ms, peak memory $bk KiB, ratios" \
+    "$(awk -v a="$bc" -v b="$mc" 'BEGIN{printf "%.2f", a/b}')" \
+    "$(awk -v a="$bm" -v b="$mm" 'BEGIN{printf "%.2f", a/b}')" \
+    "$(awk -v a="$bk" -v b="$mk" 'BEGIN{printf "%.2f", a/b}')"
+fi
