@@ -1,9 +1,13 @@
 // The painter keeps one font face a style and sets it to each size as it is asked for: a text
 // drawn after other sizes (and the other style) has the pixels of a face opened at its size; a
 // text too long for its box still wraps; a missing bold face falls back on the regular one, and
-// without the regular one no text is drawn.
+// without the regular one no text is drawn. Painting into a surface, texts kept as their
+// coverage alone paint the pixels their textures did.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "platform/sdl/painter.hpp"
 #include "platform/sdl/window.hpp"
 
 namespace gr {
@@ -68,6 +72,52 @@ TEST(TextFaces, AMissingBoldFaceDrawsRegularAndNoRegularFaceDrawsNoText) {
     const RgbaImage blank = target.Read();
     for (size_t i = 0; i + 3 < blank.pixels.size(); i += 4)
         ASSERT_EQ(blank.pixels[i], blank.pixels[0]) << "a text was drawn at pixel " << i / 4;
+}
+
+// The same list painted by a painter that keeps texts as their coverage (it paints into the
+// renderer's surface) and by one that keeps textures: several texts in one frame, each larger
+// than the one before and then a small one again, in other colours, so that the one texture
+// they are drawn from is grown and refilled between the texts it shows.
+TEST(TextFaces, TextsKeptAsCoveragePaintAsTexturesDo) {
+    DrawList l;
+    l.Reset(kW, kH, {0.1f, 0.2f, 0.3f, 1});
+    l.AddText({"Grid", {0, 60}, {kW, kH}, 14, {1, 1, 1, 1}, TextAlign::Left, false});
+    l.AddText({"Touchez l'\xc3\xa9" "cran", {0, 30}, {kW, 60}, 20, {1, 0.8f, 0.1f, 0.5f},
+               TextAlign::Center, true});
+    l.AddText({"Rally 42", {0, 0}, {kW, 40}, 30, {0.2f, 0.9f, 0.4f, 1}, TextAlign::Right, false});
+    l.AddText({"Grid", {40, 0}, {kW, 30}, 14, {0.9f, 0.1f, 0.1f, 0.8f}, TextAlign::Left, false});
+    const SDL_Rect view{0, 0, kW, kH};
+    auto paint = [&](bool into_surface) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+        std::vector<Uint8> out;
+        if (r) {
+            {
+                Painter p(r);
+                if (into_surface) p.SetSurface(s);
+                p.Paint(l, view, kW, kH);
+                p.Paint(l, view, kW, kH);  // from the cache
+                SDL_RenderFlush(r);
+            }
+            SDL_DestroyRenderer(r);
+            out.resize(static_cast<size_t>(s->pitch) * kH);
+            std::memcpy(out.data(), s->pixels, out.size());
+        }
+        SDL_FreeSurface(s);
+        return out;
+    };
+    const std::vector<Uint8> coverage = paint(true), textures = paint(false);
+    ASSERT_FALSE(textures.empty());
+    EXPECT_EQ(coverage, textures);
+    const std::vector<Uint8> background = [&] {
+        DrawList empty;
+        empty.Reset(kW, kH, l.clear);
+        std::swap(l, empty);
+        auto b = paint(false);
+        std::swap(l, empty);
+        return b;
+    }();
+    EXPECT_NE(textures, background);  // the texts were drawn
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ Painter::Painter(SDL_Renderer* renderer, FontFiles fonts)
 Painter::~Painter() {
     if (layer_) SDL_DestroyTexture(layer_);
     if (layer_surface_) SDL_FreeSurface(layer_surface_);
-    for (auto& [key, entry] : cache_) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : cache_)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    if (text_pixels_) SDL_DestroyTexture(text_pixels_);
 }
 
 TextFace* Painter::Font(int pixels, bool bold) {
@@ -73,7 +75,7 @@ int Painter::TextWidth(const DrawText& t, int pixels, float box_w) {
 void Painter::Forget(const std::string& key) {
     auto it = cache_.find(key);
     if (it == cache_.end()) return;
-    SDL_DestroyTexture(it->second.texture);
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
     ages_.erase(it->second.age);
     cache_.erase(it);
 }
@@ -88,18 +90,32 @@ const Painter::CachedText* Painter::TextTexture(const DrawText& t, int pixels, i
     if (!face) return nullptr;
     SDL_Surface* surface = face->Render(t.text, std::max(0, wrap), t.align);
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
     CachedText entry;
     entry.w = surface->w;
     entry.h = surface->h;
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    entry.texture = texture;
+    if (surface_) {
+        // Painting into a surface (the software renderer's target): the text is white, so its
+        // alpha is all there is to keep.
+        entry.alpha.resize(static_cast<size_t>(entry.w) * static_cast<size_t>(entry.h));
+        for (int y = 0; y < entry.h; ++y) {
+            const auto* row =
+                reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                static_cast<ptrdiff_t>(y) * surface->pitch);
+            Uint8* out = entry.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(entry.w);
+            for (int x = 0; x < entry.w; ++x) out[x] = static_cast<Uint8>(row[x] >> 24);
+        }
+        SDL_FreeSurface(surface);
+    } else {
+        SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        SDL_FreeSurface(surface);
+        if (!texture) return nullptr;
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        entry.texture = texture;
+    }
     while (cache_.size() >= kTextCacheSize && !ages_.empty()) {
         auto old = cache_.find(ages_.back());
         if (old != cache_.end()) {
-            SDL_DestroyTexture(old->second.texture);
+            if (old->second.texture) SDL_DestroyTexture(old->second.texture);
             cache_.erase(old);
         }
         ages_.pop_back();
@@ -140,10 +156,41 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
         dst.x + dst.w <= static_cast<float>(clip_.x) ||
         dst.y >= static_cast<float>(clip_.y + clip_.h) || dst.y + dst.h <= static_cast<float>(clip_.y))
         return;
+    SDL_Texture* texture = TextPixels(*tex);
+    if (!texture) return;
     const SDL_Color c = ToSdl(t.color);
-    SDL_SetTextureColorMod(tex->texture, c.r, c.g, c.b);
-    SDL_SetTextureAlphaMod(tex->texture, c.a);
-    SDL_RenderCopyF(renderer_, tex->texture, nullptr, &dst);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_Rect src{0, 0, tex->w, tex->h};
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+}
+
+SDL_Texture* Painter::TextPixels(const CachedText& text) {
+    if (text.texture) return text.texture;
+    if (text.w <= 0 || text.h <= 0) return nullptr;
+    if (!text_pixels_ || text.w > text_pixels_w_ || text.h > text_pixels_h_) {
+        if (text_pixels_) SDL_DestroyTexture(text_pixels_);
+        text_pixels_w_ = std::max(text.w, text_pixels_w_);
+        text_pixels_h_ = std::max(text.h, text_pixels_h_);
+        text_pixels_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              text_pixels_w_, text_pixels_h_);
+        if (!text_pixels_) return nullptr;
+        SDL_SetTextureBlendMode(text_pixels_, SDL_BLENDMODE_BLEND);
+    }
+    // Locking waits for the renderer to have drawn the text shown here before.
+    const SDL_Rect rect{0, 0, text.w, text.h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(text_pixels_, &rect, &pixels, &pitch) != 0) return nullptr;
+    for (int y = 0; y < text.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                              static_cast<ptrdiff_t>(y) * pitch);
+        const Uint8* a = text.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(text.w);
+        for (int x = 0; x < text.w; ++x) row[x] = (static_cast<Uint32>(a[x]) << 24) | 0x00FFFFFFu;
+    }
+    SDL_UnlockTexture(text_pixels_);
+    return text_pixels_;
 }
 
 void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0,

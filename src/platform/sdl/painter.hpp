@@ -1,8 +1,8 @@
 #pragma once
 // Paints a draw list with an SDL renderer: triangles through SDL_RenderGeometry, texts rendered
 // by our own FreeType rasteriser (text_face.hpp) in DejaVu Sans (regular and bold). Rendered
-// texts are kept as textures, white, and tinted when drawn; the cache is bounded and forgets the
-// least recently used.
+// texts are kept as textures, white, and tinted when drawn (painting into a surface, as their
+// coverage alone); the cache is bounded and forgets the least recently used.
 
 #include <SDL.h>
 
@@ -58,8 +58,11 @@ class Painter {
     size_t cachedTexts() const { return cache_.size(); }
 
   private:
+    // A rendered text: its texture, or, when painting into a surface, only its coverage (a
+    // byte a pixel instead of four), copied into `text_pixels_` to be drawn.
     struct CachedText {
         SDL_Texture* texture = nullptr;
+        std::vector<Uint8> alpha;
         int w = 0, h = 0;
         std::list<std::string>::iterator age;
     };
@@ -75,6 +78,9 @@ class Painter {
     SDL_FRect PlaceText(const DrawText& t, SDL_Rect view, float sx, float sy,
                         const CachedText*& tex);
     void PaintText(const DrawText& t, SDL_Rect view, float sx, float sy);
+    // A texture that shows the text (its own, or `text_pixels_` made to show it); null when
+    // none can be made.
+    SDL_Texture* TextPixels(const CachedText& text);
     // The output rectangles where `now` paints differently from `before` (same size, clear
     // colour and command structure); false when it is simpler to paint the whole view.
     bool Damage(const DrawList& now, const DrawList& before, SDL_Rect view, float sx, float sy,
@@ -135,6 +141,8 @@ class Painter {
     std::vector<int> columns_;  // the layer's column under each column painted, zooming
 
     SDL_Renderer* renderer_;
+    SDL_Texture* text_pixels_ = nullptr;  // white, as large as the largest text drawn from it
+    int text_pixels_w_ = 0, text_pixels_h_ = 0;
     FontFiles files_;
     bool fonts_ok_ = true;
     struct Face {
