@@ -24,31 +24,18 @@ class Track {
     // short attack and an exponential decay.
     void Tone(double start, double length, double hz, double gain, double decay = 6.0,
               double harmonics = 0.3, double hz_end = 0) {
-        Part p;
-        p.noise = false;
-        p.a = static_cast<size_t>(start * kSoundRate);
-        p.n = static_cast<size_t>(length * kSoundRate);
-        p.length = length;
+        Part& p = Add(false, start, length, gain);
         p.hz = hz;
         p.hz_end = hz_end <= 0 ? hz : hz_end;
-        p.gain = gain;
         p.harmonics = harmonics;
         // The decay by one factor a sample, and the harmonics from the fundamental's sine and
         // cosine (sin 2x = 2 sin x cos x, sin 3x = sin x (3 - 4 sin^2 x)): one sine and one
         // cosine a sample instead of three sines and an exponential.
         p.step_decay = std::exp(-decay / kSoundRate);
-        parts_.push_back(p);
     }
     // A burst of noise (a deterministic generator: the same sound every run).
     void Noise(double start, double length, double gain, double decay) {
-        Part p;
-        p.noise = true;
-        p.a = static_cast<size_t>(start * kSoundRate);
-        p.n = static_cast<size_t>(length * kSoundRate);
-        p.length = length;
-        p.gain = gain;
-        p.decay = decay;
-        parts_.push_back(p);
+        Add(true, start, length, gain).decay = decay;
     }
     SoundBuffer Samples() {
         constexpr size_t kBlock = 4096;
@@ -104,6 +91,16 @@ class Track {
             }
         }
     };
+    Part& Add(bool noise, double start, double length, double gain) {
+        Part& p = parts_.emplace_back();
+        p.noise = noise;
+        p.a = static_cast<size_t>(start * kSoundRate);
+        p.n = static_cast<size_t>(length * kSoundRate);
+        p.length = length;
+        p.gain = gain;
+        return p;
+    }
+
     size_t size_;
     std::vector<Part> parts_;
 };
