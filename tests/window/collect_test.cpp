@@ -55,7 +55,7 @@ Painted PaintedIn(const DrawList& list, Color c) {
     Painted p;
     for (size_t i = 0; i + 2 < list.vertices.size(); i += 3) {
         const DrawVertex* v = &list.vertices[i];
-        if (!SameColor(v[0].color, c)) continue;
+        if (!(v[0].color == VertexColor(c))) continue;
         for (int k = 0; k < 3; ++k) p.bounds.Add(v[k].pos);
         p.area += std::fabs(Cross(v[1].pos - v[0].pos, v[2].pos - v[0].pos)) * 0.5f;
         p.first_vertex = std::min(p.first_vertex, i);
@@ -309,7 +309,7 @@ TEST(Collect, PolylineWidthAndColours) {
     EXPECT_NEAR(area, 4 * 0.2f * 90 * 90, 0.2f * 0.2f * 90 * 90);
     ExpectNear(b.min, {640 - 135, 360 - 135 - 9}, 0.5f);
     ExpectNear(b.max, {640 + 45 + 9, 360 + 45}, 0.5f);
-    EXPECT_TRUE(SameColor(list.vertices.front().color, kRed));
+    EXPECT_EQ(list.vertices.front().color, VertexColor(kRed));
     EXPECT_TRUE(SameColor(list.vertices.back().color, kBlue));
 }
 
@@ -355,7 +355,7 @@ TEST(Collect, ControlsShowTheirState) {
     auto knob_x = [&] {
         Bounds knob;  // the knob's white face, within the slider's reach
         for (const DrawVertex& v : shown.Collect().vertices)
-            if (v.pos.x > 270 && v.pos.x < 530 && SameColor(v.color, {0.98f, 0.98f, 0.99f, 1}))
+            if (v.pos.x > 270 && v.pos.x < 530 && v.color == VertexColor(0.98f, 0.98f, 0.99f))
                 knob.Add(v.pos);
         return (knob.min.x + knob.max.x) * 0.5f;
     };

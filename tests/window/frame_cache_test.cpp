@@ -136,8 +136,10 @@ TEST(FrameCache, ListsCompareAsThePictureTheyPaint) {
         {"nothing", [](DrawList&) {}, true},
         {"a vertex a third of a pixel away", [](DrawList& l) { l.vertices[1].pos.x += 0.3f; }, true},
         {"a vertex a pixel away", [](DrawList& l) { l.vertices[1].pos.x += 1; }, false},
-        {"a colour within its 8 bits", [](DrawList& l) { l.vertices[0].color.r = 0.999f; }, true},
-        {"a colour one step off", [](DrawList& l) { l.vertices[0].color.r = 0.99f; }, false},
+        {"a colour within its 8 bits", [](DrawList& l) { l.vertices[0].color = Color{0.999f, 0, 0, 1}; },
+         true},
+        {"a colour one step off", [](DrawList& l) { l.vertices[0].color = Color{0.99f, 0, 0, 1}; },
+         false},
         {"the clear colour", [](DrawList& l) { l.clear = {0, 0, 0, 1}; }, false},
         {"a text", [](DrawList& l) { l.texts[0].text = "Stop"; }, false},
         {"another block", [&](DrawList& l) {

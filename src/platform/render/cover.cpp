@@ -44,7 +44,7 @@ bool CoversView(const DrawVertex* v, size_t count, const Affine& map, const Draw
         bool opaque = true;
         Vec2 p[6];
         for (int k = 0; k < 6; ++k) {
-            opaque = opaque && v[t + k].color.a >= 1.0f;
+            opaque = opaque && v[t + k].color.opaque();
             p[k] = map(v[t + k].pos);
         }
         if (!opaque) continue;

@@ -21,9 +21,31 @@
 
 namespace gr {
 
+// A vertex's colour in 8 bits a channel, as it is painted: a list holds many thousands of
+// vertices (a large track's blocks, kept from frame to frame), and four floats would triple
+// their size. Made from a `Color` (rounded to the nearest step, clamped) and turned back into one.
+struct VertexColor {
+    uint8_t red = 255, green = 255, blue = 255, alpha = 255;
+
+    VertexColor() = default;
+    VertexColor(Color c) : red(Step(c.r)), green(Step(c.g)), blue(Step(c.b)), alpha(Step(c.a)) {}
+    VertexColor(float r, float g, float b, float a = 1) : VertexColor(Color{r, g, b, a}) {}
+    operator Color() const {
+        return {red / 255.0f, green / 255.0f, blue / 255.0f, alpha / 255.0f};
+    }
+    bool operator==(const VertexColor&) const = default;
+    bool opaque() const { return alpha == 255; }
+
+    static uint8_t Step(float v) {
+        if (!(v > 0)) return 0;
+        if (v >= 1) return 255;
+        return static_cast<uint8_t>(v * 255.0f + 0.5f);
+    }
+};
+
 struct DrawVertex {
     Vec2 pos;
-    Color color;
+    VertexColor color;
 };
 
 enum class TextAlign { Left, Center, Right };

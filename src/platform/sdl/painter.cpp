@@ -20,6 +20,7 @@ Uint8 Channel(float v) {
 }
 
 SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+SDL_Color ToSdl(VertexColor c) { return {c.red, c.green, c.blue, c.alpha}; }
 
 }  // namespace
 
