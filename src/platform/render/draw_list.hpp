@@ -22,8 +22,9 @@
 namespace gr {
 
 // A vertex's colour in 8 bits a channel, as it is painted: a list holds many thousands of
-// vertices (a large track's blocks, kept from frame to frame), and four floats would triple
-// their size. Made from a `Color` (rounded to the nearest step, clamped) and turned back into one.
+// vertices (a large track's blocks, kept from frame to frame), and four floats would make each
+// vertex twice as large. Made from a `Color` (rounded to the nearest step, clamped), and turned
+// back into one.
 struct VertexColor {
     uint8_t red = 255, green = 255, blue = 255, alpha = 255;
 
