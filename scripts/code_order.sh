@@ -30,10 +30,13 @@ grind() {  # NAME ARGS...: one callgrind run of the game
 GR_QUIT_AFTER_FIRST_FRAME=1 grind menu --scene MainMenu &
 GR_QUIT_AFTER_FIRST_FRAME=1 grind track --scene Track23 &
 grind race --script bench/race-600.txt &
-wait %1 && wait %2 && wait %3
+# Each run on its own line: a failed one then stops the script (set -e), the list untouched.
+wait %1
+wait %2
+wait %3
 
 python3 - "$work/menu.out" "$work/track.out" "$work/race.out" \
-  >src/app/code-order.txt <<'EOF'
+  >"$work/order" <<'EOF'
 import re, sys
 runs = sys.argv[1:]
 seen = set()
@@ -62,4 +65,7 @@ for path in runs:
         seen.add(name)
         print(name)
 EOF
+# An empty list (runs that never reached the game's code) would link without a word of warning.
+[ -s "$work/order" ] || { echo "code_order: the runs named no function of the game" >&2; exit 1; }
+mv "$work/order" src/app/code-order.txt
 echo "code_order: $(wc -l <src/app/code-order.txt) functions in src/app/code-order.txt"
