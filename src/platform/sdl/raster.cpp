@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cwchar>
+#include <optional>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace gr {
 namespace {
@@ -11,6 +16,7 @@ namespace {
 struct Format {
     int rs, gs, bs;
     uint32_t opaque;  // the alpha bits, all set (none when the format has no alpha)
+    bool bytes = false;  // red, green and blue each a whole byte, at different places
     uint32_t Pack(int r, int g, int b) const {
         return (static_cast<uint32_t>(r) << rs) | (static_cast<uint32_t>(g) << gs) |
                (static_cast<uint32_t>(b) << bs) | opaque;
@@ -36,21 +42,69 @@ void FillRun(uint32_t* out, int n, uint32_t value) {
         std::fill_n(out, n, value);
 }
 
-// A run blended with one colour, for the usual layout of 32-bit pixels (red, green, blue from
-// the high byte down): the shifts are constants and the colour's share is worked out once, so
-// the loop is a few multiplies a pixel (a dimmed full view is 590,000 of them). The result is
-// exactly Format::Blend's: (y + 1) * 257 >> 16 equals y / 255 for every y that can occur here.
-template <int RS, int GS, int BS>
-void BlendRun(uint32_t* out, int n, SDL_Color c, uint32_t opaque) {
-    const uint32_t na = 255u - c.a;
-    const uint32_t sr = c.r * c.a + 127u, sg = c.g * c.a + 127u, sb = c.b * c.a + 127u;
-    auto mix = [na](uint32_t d, uint32_t s) { return ((s + d * na + 1u) * 257u) >> 16; };
-    for (int i = 0; i < n; ++i) {
-        const uint32_t d = out[i];
-        out[i] = (mix((d >> RS) & 255u, sr) << RS) | (mix((d >> GS) & 255u, sg) << GS) |
-                 (mix((d >> BS) & 255u, sb) << BS) | opaque;
+// A run blended with one colour: the colour's share is worked out once, and four pixels are
+// blended at a time, each channel in a 16-bit lane (a dimmed full view is 590,000 pixels). The
+// result is exactly Format::Blend's: (s + d * (255 - a) + 1) * 257 >> 16, with s = c * a + 127,
+// equals (c * a + d * (255 - a) + 127) / 255 for every value that can occur, and the sum stays
+// under 65,536. Channels are bytes at any of the four places (the window's surface, the layer
+// and the offscreen target differ); the fourth byte is set to `opaque`'s.
+class BlendRun {
+  public:
+    BlendRun(const Format& f, SDL_Color c) : opaque_(f.opaque) {
+        const uint32_t na = 255u - c.a;
+        uint16_t add[4] = {0, 0, 0, 0};
+        add[f.rs / 8] = static_cast<uint16_t>(c.r * c.a + 128u);
+        add[f.gs / 8] = static_cast<uint16_t>(c.g * c.a + 128u);
+        add[f.bs / 8] = static_cast<uint16_t>(c.b * c.a + 128u);
+        for (int i = 0; i < 4; ++i) add_[i] = add[i];
+        na_ = na;
+        keep_ = (255u << f.rs) | (255u << f.gs) | (255u << f.bs);
+#if defined(__SSE2__)
+        const __m128i lanes = _mm_setr_epi16(
+            static_cast<short>(add[0]), static_cast<short>(add[1]), static_cast<short>(add[2]),
+            static_cast<short>(add[3]), static_cast<short>(add[0]), static_cast<short>(add[1]),
+            static_cast<short>(add[2]), static_cast<short>(add[3]));
+        add_v_ = lanes;
+        na_v_ = _mm_set1_epi16(static_cast<short>(na));
+        keep_v_ = _mm_set1_epi32(static_cast<int>(keep_));
+        opaque_v_ = _mm_set1_epi32(static_cast<int>(opaque_));
+#endif
     }
-}
+    void operator()(uint32_t* out, int n) const {
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), k257 = _mm_set1_epi16(257);
+        for (; i + 4 <= n; i += 4) {
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            auto mix = [&](__m128i half) {
+                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(half, na_v_), add_v_);
+                return _mm_mulhi_epu16(sum, k257);
+            };
+            const __m128i lo = mix(_mm_unpacklo_epi8(d, zero));
+            const __m128i hi = mix(_mm_unpackhi_epi8(d, zero));
+            const __m128i px =
+                _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep_v_), opaque_v_);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+        }
+#endif
+        for (; i < n; ++i) {
+            const uint32_t d = out[i];
+            uint32_t px = 0;
+            for (int b = 0; b < 4; ++b) {
+                const uint32_t v = (d >> (8 * b)) & 255u;
+                px |= (((v * na_ + add_[b]) * 257u) >> 16) << (8 * b);
+            }
+            out[i] = (px & keep_) | opaque_;
+        }
+    }
+
+  private:
+    uint32_t opaque_, keep_ = 0, na_ = 0;
+    uint32_t add_[4] = {};
+#if defined(__SSE2__)
+    __m128i add_v_, na_v_, keep_v_, opaque_v_;
+#endif
+};
 
 // The least whole number not below v, as std::ceil gives it, in a few integer steps: without
 // SSE4.1 the compiler makes std::ceil a long sequence, and the fill takes four a row.
@@ -91,6 +145,18 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
         std::min(clip.y + clip.h - 1, CeilToInt(y_max - 0.5f) - 1);
     if (row_first > row_last) return;
     const Edge edges[3] = {Edge(p0, p1), Edge(p1, p2), Edge(p2, p0)};
+    // A row above the middle point crosses the long edge (top to bottom) and the upper one, a
+    // row below it the long edge and the lower one; the third cannot cross it. Edge k joins
+    // points k and k + 1: the long edge is the one that does not touch the middle point.
+    const float ys[3] = {p0.y, p1.y, p2.y};
+    const int top = ys[0] <= ys[1] ? (ys[0] <= ys[2] ? 0 : 2) : (ys[1] <= ys[2] ? 1 : 2);
+    const int bottom = ys[0] > ys[1] ? (ys[0] > ys[2] ? 0 : 2) : (ys[1] > ys[2] ? 1 : 2);
+    const int mid = top == bottom ? (top + 1) % 3 : 3 - top - bottom;
+    const int long_edge = (mid + 1) % 3;
+    const int to_mid = (mid + 2) % 3;  // the edge from point to_mid to the middle point
+    const int upper = to_mid == top ? to_mid : mid;
+    const int lower = upper == mid ? to_mid : mid;
+    const float y_mid = ys[mid];
 
     // Colour planes: each channel as c0 + dx * (x - x0) + dy * (y - y0).
     const SDL_Color c0 = v[0].color, c1 = v[1].color, c2 = v[2].color;
@@ -111,11 +177,17 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     const bool plain = constant && (!blend || c0.a == 255);
     const uint32_t solid = f.Pack(c0.r, c0.g, c0.b);
     if (constant && blend && c0.a == 0) return;
+    std::optional<BlendRun> run;
+    if (constant && !plain && f.bytes) run.emplace(f, c0);
 
     for (int row = row_first; row <= row_last; ++row) {
         const float y = static_cast<float>(row) + 0.5f;
         float lo = 1e30f, hi = -1e30f;
-        for (const Edge& e : edges) {
+        const int side = y < y_mid ? upper : lower;
+        // In their own order, as a NaN (a point at infinity) would be met otherwise.
+        const int pair[2] = {std::min(long_edge, side), std::max(long_edge, side)};
+        for (const int k : pair) {
+            const Edge& e = edges[k];
             if (!e.Crosses(y)) continue;
             const float x = e.At(y);
             lo = std::min(lo, x);
@@ -134,8 +206,8 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
             continue;
         }
         if (constant) {
-            if (f.rs == 16 && f.gs == 8 && f.bs == 0)
-                BlendRun<16, 8, 0>(out, n, c0, f.opaque);
+            if (run)
+                (*run)(out, n);
             else
                 for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
             continue;
@@ -163,7 +235,10 @@ void FillTriangles(SDL_Surface* surface, const SDL_Rect& clip, const SDL_Vertex*
     SDL_Rect inside;
     if (!SDL_IntersectRect(&clip, &area, &inside)) return;
     const SDL_PixelFormat* pf = surface->format;
-    const Format f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Amask};
+    Format f{pf->Rshift, pf->Gshift, pf->Bshift, pf->Amask};
+    auto byte = [](int shift) { return shift >= 0 && shift <= 24 && shift % 8 == 0; };
+    f.bytes = byte(f.rs) && byte(f.gs) && byte(f.bs) && f.rs != f.gs && f.gs != f.bs &&
+              f.rs != f.bs;
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) return;
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
