@@ -147,16 +147,20 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     const Edge edges[3] = {Edge(p0, p1), Edge(p1, p2), Edge(p2, p0)};
     // A row above the middle point crosses the long edge (top to bottom) and the upper one, a
     // row below it the long edge and the lower one; the third cannot cross it. Edge k joins
-    // points k and k + 1: the long edge is the one that does not touch the middle point.
+    // points k and k + 1: the long edge is the one that does not touch the middle point. Every
+    // row from row_first to row_last has its centre in [y_min, y_max) (the clip starts at row 0,
+    // and y - 0.5 is exact for rows on a surface), so no edge needs testing row by row.
     const float ys[3] = {p0.y, p1.y, p2.y};
     const int top = ys[0] <= ys[1] ? (ys[0] <= ys[2] ? 0 : 2) : (ys[1] <= ys[2] ? 1 : 2);
     const int bottom = ys[0] > ys[1] ? (ys[0] > ys[2] ? 0 : 2) : (ys[1] > ys[2] ? 1 : 2);
-    const int mid = top == bottom ? (top + 1) % 3 : 3 - top - bottom;
+    const int mid = 3 - top - bottom;
     const int long_edge = (mid + 1) % 3;
     const int to_mid = (mid + 2) % 3;  // the edge from point to_mid to the middle point
     const int upper = to_mid == top ? to_mid : mid;
     const int lower = upper == mid ? to_mid : mid;
     const float y_mid = ys[mid];
+    // The first row below the middle point.
+    const int row_split = std::clamp(CeilToInt(y_mid - 0.5f), row_first, row_last + 1);
 
     // Colour planes: each channel as c0 + dx * (x - x0) + dy * (y - y0).
     const SDL_Color c0 = v[0].color, c1 = v[1].color, c2 = v[2].color;
@@ -180,50 +184,50 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     std::optional<BlendRun> run;
     if (constant && !plain && f.bytes) run.emplace(f, c0);
 
-    for (int row = row_first; row <= row_last; ++row) {
-        const float y = static_cast<float>(row) + 0.5f;
-        float lo = 1e30f, hi = -1e30f;
-        const int side = y < y_mid ? upper : lower;
-        // In their own order, as a NaN (a point at infinity) would be met otherwise.
-        const int pair[2] = {std::min(long_edge, side), std::max(long_edge, side)};
-        for (const int k : pair) {
-            const Edge& e = edges[k];
-            if (!e.Crosses(y)) continue;
-            const float x = e.At(y);
-            lo = std::min(lo, x);
-            hi = std::max(hi, x);
+    auto paint_rows = [&](int from, int to, int side) {
+        // The two edges in their own order, as a NaN (a point at infinity) would be met otherwise.
+        const Edge& ea = edges[std::min(long_edge, side)];
+        const Edge& eb = edges[std::max(long_edge, side)];
+        for (int row = from; row < to; ++row) {
+            const float y = static_cast<float>(row) + 0.5f;
+            const float xa = ea.At(y), xb = eb.At(y);
+            float lo = std::min(1e30f, xa), hi = std::max(-1e30f, xa);
+            lo = std::min(lo, xb);
+            hi = std::max(hi, xb);
+            if (!(lo < hi)) continue;
+            // Pixels whose centre lies in [lo, hi).
+            const int first = std::max(clip.x, CeilToInt(lo - 0.5f));
+            const int last = std::min(clip.x + clip.w - 1, CeilToInt(hi - 0.5f) - 1);
+            if (first > last) continue;
+            auto* out =
+                reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
+            const int n = last - first + 1;
+            if (plain) {
+                FillRun(out, n, solid);
+                continue;
+            }
+            if (constant) {
+                if (run)
+                    (*run)(out, n);
+                else
+                    for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
+                continue;
+            }
+            const float x = static_cast<float>(first) + 0.5f;
+            float ch[4];
+            for (int c = 0; c < 4; ++c) ch[c] = base[c] + dx[c] * (x - p0.x) + dy[c] * (y - p0.y);
+            for (int i = 0; i < n; ++i) {
+                const int r = Byte(ch[0]), g = Byte(ch[1]), b = Byte(ch[2]), a = Byte(ch[3]);
+                if (!blend || a == 255)
+                    out[i] = f.Pack(r, g, b);
+                else if (a > 0)
+                    out[i] = f.Blend(out[i], r, g, b, a);
+                for (int c = 0; c < 4; ++c) ch[c] += dx[c];
+            }
         }
-        if (!(lo < hi)) continue;
-        // Pixels whose centre lies in [lo, hi).
-        const int first = std::max(clip.x, CeilToInt(lo - 0.5f));
-        const int last = std::min(clip.x + clip.w - 1, CeilToInt(hi - 0.5f) - 1);
-        if (first > last) continue;
-        auto* out =
-            reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
-        const int n = last - first + 1;
-        if (plain) {
-            FillRun(out, n, solid);
-            continue;
-        }
-        if (constant) {
-            if (run)
-                (*run)(out, n);
-            else
-                for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
-            continue;
-        }
-        const float x = static_cast<float>(first) + 0.5f;
-        float ch[4];
-        for (int c = 0; c < 4; ++c) ch[c] = base[c] + dx[c] * (x - p0.x) + dy[c] * (y - p0.y);
-        for (int i = 0; i < n; ++i) {
-            const int r = Byte(ch[0]), g = Byte(ch[1]), b = Byte(ch[2]), a = Byte(ch[3]);
-            if (!blend || a == 255)
-                out[i] = f.Pack(r, g, b);
-            else if (a > 0)
-                out[i] = f.Blend(out[i], r, g, b, a);
-            for (int c = 0; c < 4; ++c) ch[c] += dx[c];
-        }
-    }
+    };
+    paint_rows(row_first, row_split, upper);
+    paint_rows(row_split, row_last + 1, lower);
 }
 
 }  // namespace
