@@ -414,7 +414,10 @@ TrackResult LoadTrackJson(std::string_view text, std::string_view name) {
     };
     json root;
     try {
-        root = json::parse(text.begin(), text.end(), track);
+        // The plain parser first (the callback costs more than the parse itself on a large
+        // track); only a file that fails is read again with the callback, to name the field.
+        root = json::parse(text.begin(), text.end(), nullptr, false);
+        if (root.is_discarded()) root = json::parse(text.begin(), text.end(), track);
     } catch (const json::exception& e) {
         std::string field;
         for (const Level& l : at) {
