@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "core/gameplay.hpp"
@@ -169,6 +170,66 @@ BENCHMARK(BM_WindowFramePaintedDuringMoves)
     ->Args({23, 1, 1})
     ->Unit(benchmark::kMillisecond);
 #endif
+
+// The first frame of a race as the window's start makes it: the track file read and the race
+// scene built (the load), the draw list collected into a new cache and, with SDL, painted whole
+// offscreen at 1024 x 576 (the size of SDL's dummy window). Each part's time is reported apart;
+// the device itself is made outside the timing.
+void BM_RaceSceneFirstFrame(benchmark::State& state) {
+    const std::string track = "Track" + std::to_string(state.range(0));
+    double load = 0, collect = 0, paint = 0;
+    long triangles = 0;
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point t0) {
+        return std::chrono::duration<double>(Clock::now() - t0).count();
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<gr::Device>();
+        device->SetScreenSize(1024, 576);
+        gr::RegisterGameScenes(*device);
+        gr::DrawCache cache;
+        gr::DrawList list;
+#ifdef GR_WITH_SDL
+        gr::OffscreenTarget target(1024, 576);  // new each time: no text rendered before
+        if (!target.ok()) {
+            state.SkipWithError(target.error().c_str());
+            return;
+        }
+#endif
+        double in_render = 0;
+        device->onRender = [&](gr::Device& d) {
+            auto t0 = Clock::now();
+            cache.Collect(d, list);
+            const double c = since(t0);
+            collect += c;
+#ifdef GR_WITH_SDL
+            t0 = Clock::now();
+            target.Paint(list);
+            const double p = since(t0);
+            paint += p;
+            in_render = c + p;
+#else
+            in_render = c;
+#endif
+            triangles = static_cast<long>(list.triangleCount());
+        };
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        device->LoadScene(track);
+        device->Step();
+        load += since(t0) - in_render;
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["load_us"] = load / n * 1e6;
+    state.counters["collect_us"] = collect / n * 1e6;
+    state.counters["paint_us"] = paint / n * 1e6;
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(BM_RaceSceneFirstFrame)->Arg(1)->Arg(23)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
