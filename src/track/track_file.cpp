@@ -101,7 +101,24 @@ bool Bool(const json& v, const std::string& path) {
     return v.get<bool>();
 }
 
+// A number that Float takes as it is (the usual case, checked without naming its field).
+bool PlainFloat(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::abs(d) > 1e7) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A point that Point takes as it is.
+bool PlainPoint(const json& v, bool whole, Vec2& out) {
+    if (!v.is_array() || v.size() != 2 || !PlainFloat(v[0], out.x) || !PlainFloat(v[1], out.y))
+        return false;
+    return !whole || (out.x == std::floor(out.x) && out.y == std::floor(out.y));
+}
+
 Vec2 Point(const json& v, const std::string& path, bool whole) {
+    if (Vec2 p; PlainPoint(v, whole, p)) return p;
     if (!v.is_array() || v.size() != 2) Fail(path, "must be a point [x, y]");
     const Vec2 p{Float(v[0], Index(path, 0)), Float(v[1], Index(path, 1))};
     if (whole && (p.x != std::floor(p.x) || p.y != std::floor(p.y))) {
@@ -117,7 +134,11 @@ std::vector<Vec2> Points(const json& v, const std::string& path, size_t min_coun
     if (v.size() > max_count) Fail(path, "holds more than " + std::to_string(max_count) + " points");
     std::vector<Vec2> out;
     out.reserve(v.size());
-    for (size_t i = 0; i < v.size(); ++i) out.push_back(Point(v[i], Index(path, i), whole));
+    for (size_t i = 0; i < v.size(); ++i) {
+        // The field's name is made only for a point that is refused.
+        Vec2 p;
+        out.push_back(PlainPoint(v[i], whole, p) ? p : Point(v[i], Index(path, i), whole));
+    }
     return out;
 }
 
