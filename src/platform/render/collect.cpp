@@ -161,6 +161,54 @@ struct Edge {
     Vec2 out_i, out_j;
 };
 
+// A map from 64-bit keys to small values for the edge matching below, in one block: the
+// standard map allocates a node for each key, and a shape's first frame inserts one for each of
+// its points and edges (thousands on a track). Never holds more than `most` keys.
+template <class V>
+class FlatMap {
+  public:
+    explicit FlatMap(size_t most) {
+        size_t size = 16;
+        while (size < most * 2) size *= 2;
+        slots_.resize(size);
+        mask_ = size - 1;
+    }
+    // The value of `key`, made (value-initialised) when it is not there yet.
+    V& operator[](uint64_t key) {
+        Slot& s = slots_[IndexOf(key)];
+        if (!s.used) s = {key, V{}, true};
+        return s.value;
+    }
+    // Adds `key` with `value` unless it is there already.
+    void Insert(uint64_t key, V value) {
+        Slot& s = slots_[IndexOf(key)];
+        if (!s.used) s = {key, value, true};
+    }
+    const V* Find(uint64_t key) const {
+        const Slot& s = slots_[IndexOf(key)];
+        return s.used ? &s.value : nullptr;
+    }
+
+  private:
+    struct Slot {
+        uint64_t key = 0;
+        V value{};
+        bool used = false;
+    };
+    // The slot that holds `key`, or the free one where it goes.
+    size_t IndexOf(uint64_t key) const {
+        uint64_t h = key;  // the finaliser of splitmix64: neighbouring keys spread apart
+        h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+        h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+        h ^= h >> 31;
+        size_t i = static_cast<size_t>(h) & mask_;
+        while (slots_[i].used && slots_[i].key != key) i = (i + 1) & mask_;
+        return i;
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+};
+
 // Numbers the points of a triangle list so that points a rounding error apart (a circle closed at
 // 2 pi, where the sine is not quite 0; a corner computed twice) share a number: an edge two
 // triangles share is found as shared, and gets no fringe painted across the shape's inside.
@@ -183,8 +231,7 @@ std::vector<uint32_t> WeldedPoints(const std::vector<Vec2>& pts) {
     auto cell_key = [](int64_t cx, int64_t cy) {
         return (static_cast<uint64_t>(cx) << 32) ^ static_cast<uint64_t>(cy & 0xffffffff);
     };
-    std::unordered_map<uint64_t, uint32_t> cells;  // a cell's first point, by cell
-    cells.reserve(pts.size());
+    FlatMap<uint32_t> cells(pts.size());  // a cell's first point, by cell
     std::vector<uint32_t> ids(pts.size());
     for (size_t n = 0; n < pts.size(); ++n) {
         const Vec2 p = pts[n];
@@ -192,11 +239,11 @@ std::vector<uint32_t> WeldedPoints(const std::vector<Vec2>& pts) {
         if (!finite(p)) continue;  // a broken point is welded to nothing
         const int64_t cx = cell_of(p.x, mn.x), cy = cell_of(p.y, mn.y);
         auto near = [&](int64_t x, int64_t y, uint32_t& id) {
-            const auto it = cells.find(cell_key(x, y));
-            if (it == cells.end()) return false;
-            const Vec2 q = pts[it->second];
+            const uint32_t* first = cells.Find(cell_key(x, y));
+            if (!first) return false;
+            const Vec2 q = pts[*first];
             if (std::fabs(q.x - p.x) > tolerance || std::fabs(q.y - p.y) > tolerance) return false;
-            id = ids[it->second];
+            id = ids[*first];
             return true;
         };
         uint32_t id = static_cast<uint32_t>(n);
@@ -205,7 +252,7 @@ std::vector<uint32_t> WeldedPoints(const std::vector<Vec2>& pts) {
             for (int64_t dy = -1; dy <= 1 && !found; ++dy)
                 if (dx != 0 || dy != 0) found = near(cx + dx, cy + dy, id);
         ids[n] = id;
-        if (!found) cells.emplace(cell_key(cx, cy), static_cast<uint32_t>(n));
+        if (!found) cells.Insert(cell_key(cx, cy), static_cast<uint32_t>(n));
     }
     return ids;
 }
@@ -220,8 +267,7 @@ std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
         const uint64_t a = id[i], b = id[j];
         return a < b ? (a << 32) | b : (b << 32) | a;
     };
-    std::unordered_map<uint64_t, int> uses;
-    uses.reserve(pts.size());
+    FlatMap<int> uses(n);
     for (size_t t = 0; t < n; t += 3)
         for (size_t e = 0; e < 3; ++e) ++uses[key(t + e, t + (e + 1) % 3)];
     std::vector<Vec2> normals;  // each edge's own outward normal
