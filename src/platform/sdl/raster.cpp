@@ -118,23 +118,34 @@ int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.
 // One edge of a triangle, from its upper end to its lower end (so that the two triangles that
 // share an edge find the same crossings).
 struct Edge {
-    float y_top = 0, y_bottom = 0, x_top = 0, slope = 0;
-    bool flat = true;
+    float y_top = 0, y_bottom = 0, x_top = 0, slope = 0;  // a flat edge crosses no row
     Edge(SDL_FPoint a, SDL_FPoint b) {
         if (a.y == b.y) return;
         if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
-        flat = false;
         y_top = a.y;
         y_bottom = b.y;
         x_top = a.x;
         slope = (b.x - a.x) / (b.y - a.y);
     }
-    bool Crosses(float y) const { return !flat && y_top <= y && y < y_bottom; }
     float At(float y) const { return x_top + (y - y_top) * slope; }
 };
 
+// The run blender of the last translucent colour, kept from one triangle to the next (a mesh's
+// triangles share one colour).
+struct LastBlend {
+    std::optional<BlendRun> run;
+    SDL_Color color{};
+    const BlendRun& For(const Format& f, SDL_Color c) {
+        if (!run || c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) {
+            run.emplace(f, c);
+            color = c;
+        }
+        return *run;
+    }
+};
+
 void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex* v, bool blend,
-             const Format& f) {
+             const Format& f, LastBlend& last) {
     const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
     const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!(std::fabs(area) > 1e-6f)) return;
@@ -181,8 +192,7 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     const bool plain = constant && (!blend || c0.a == 255);
     const uint32_t solid = f.Pack(c0.r, c0.g, c0.b);
     if (constant && blend && c0.a == 0) return;
-    std::optional<BlendRun> run;
-    if (constant && !plain && f.bytes) run.emplace(f, c0);
+    const BlendRun* run = constant && !plain && f.bytes ? &last.For(f, c0) : nullptr;
 
     auto paint_rows = [&](int from, int to, int side) {
         // The two edges in their own order, as a NaN (a point at infinity) would be met otherwise.
@@ -246,8 +256,9 @@ void FillTriangles(SDL_Surface* surface, const SDL_Rect& clip, const SDL_Vertex*
     const bool lock = SDL_MUSTLOCK(surface);
     if (lock && SDL_LockSurface(surface) != 0) return;
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    LastBlend last;
     for (size_t t = 0; t + 2 < count; t += 3)
-        FillOne(pixels, surface->pitch, inside, vertices + t, blend, f);
+        FillOne(pixels, surface->pitch, inside, vertices + t, blend, f, last);
     if (lock) SDL_UnlockSurface(surface);
 }
 
