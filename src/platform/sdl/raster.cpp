@@ -113,6 +113,21 @@ int CeilToInt(float v) {
     return i + (v > static_cast<float>(i) ? 1 : 0);
 }
 
+// CeilToInt of two values at once (a span's two ends), the same results.
+void CeilToInts(float a, float b, int& ca, int& cb) {
+#if defined(__SSE2__)
+    const __m128 v = _mm_setr_ps(a, b, 0, 0);
+    const __m128i i = _mm_cvttps_epi32(v);
+    const __m128i up = _mm_castps_si128(_mm_cmpgt_ps(v, _mm_cvtepi32_ps(i)));
+    const __m128i c = _mm_sub_epi32(i, up);
+    ca = _mm_cvtsi128_si32(c);
+    cb = _mm_cvtsi128_si32(_mm_shuffle_epi32(c, 1));
+#else
+    ca = CeilToInt(a);
+    cb = CeilToInt(b);
+#endif
+}
+
 int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5f); }
 
 // One edge of a triangle, from its upper end to its lower end (so that the two triangles that
@@ -198,16 +213,19 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
         // The two edges in their own order, as a NaN (a point at infinity) would be met otherwise.
         const Edge& ea = edges[std::min(long_edge, side)];
         const Edge& eb = edges[std::max(long_edge, side)];
-        for (int row = from; row < to; ++row) {
-            const float y = static_cast<float>(row) + 0.5f;
+        // Row centres counted up in floats: exact, as every row of a surface is.
+        float y = static_cast<float>(from) + 0.5f;
+        for (int row = from; row < to; ++row, y += 1.0f) {
             const float xa = ea.At(y), xb = eb.At(y);
             float lo = std::min(1e30f, xa), hi = std::max(-1e30f, xa);
             lo = std::min(lo, xb);
             hi = std::max(hi, xb);
             if (!(lo < hi)) continue;
             // Pixels whose centre lies in [lo, hi).
-            const int first = std::max(clip.x, CeilToInt(lo - 0.5f));
-            const int last = std::min(clip.x + clip.w - 1, CeilToInt(hi - 0.5f) - 1);
+            int lo_ceil, hi_ceil;
+            CeilToInts(lo - 0.5f, hi - 0.5f, lo_ceil, hi_ceil);
+            const int first = std::max(clip.x, lo_ceil);
+            const int last = std::min(clip.x + clip.w - 1, hi_ceil - 1);
             if (first > last) continue;
             auto* out =
                 reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
