@@ -204,6 +204,12 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
             base[c] = k0[c];
         }
     }
+    // One colour fading in or out (a fringe): its red, green and blue planes are flat, so each
+    // pixel's channels are the colour's own bytes, as the planes would give them.
+    const bool fading = !constant && c0.r == c1.r && c0.r == c2.r && c0.g == c1.g &&
+                        c0.g == c2.g && c0.b == c1.b && c0.b == c2.b && std::isfinite(p0.x) &&
+                        std::isfinite(p0.y) && dx[0] == 0 && dy[0] == 0 && dx[1] == 0 &&
+                        dy[1] == 0 && dx[2] == 0 && dy[2] == 0;
     const bool plain = constant && (!blend || c0.a == 255);
     const uint32_t solid = f.Pack(c0.r, c0.g, c0.b);
     if (constant && blend && c0.a == 0) return;
@@ -242,6 +248,18 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
                 continue;
             }
             const float x = static_cast<float>(first) + 0.5f;
+            if (fading) {
+                // Only the alpha varies: the colour's channels stay at their bytes.
+                float alpha = base[3] + dx[3] * (x - p0.x) + dy[3] * (y - p0.y);
+                for (int i = 0; i < n; ++i, alpha += dx[3]) {
+                    const int a = Byte(alpha);
+                    if (!blend || a == 255)
+                        out[i] = solid;
+                    else if (a > 0)
+                        out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, a);
+                }
+                continue;
+            }
             float ch[4];
             for (int c = 0; c < 4; ++c) ch[c] = base[c] + dx[c] * (x - p0.x) + dy[c] * (y - p0.y);
             for (int i = 0; i < n; ++i) {
