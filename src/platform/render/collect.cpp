@@ -566,6 +566,13 @@ class Collector {
     }
 
   private:
+    // The block of what was made in the scratch list: its vertices copied at their size, and
+    // the scratch list keeps its room for the next shape (handing over its vector would leave
+    // each block with up to twice its size, and grow the scratch list again from nothing).
+    std::shared_ptr<const DrawBlock> SealScratch() {
+        return cache_.Seal(std::vector<DrawVertex>(scratch_.vertices.begin(), scratch_.vertices.end()));
+    }
+
     static float LineDepth(const LineRenderer& l) {
         if (l.positions.empty()) return l.gameObject().position().z;
         float z = 0;
@@ -601,7 +608,7 @@ class Collector {
             out_ = &scratch_;
             ArtTriangles(art, to_world, scale, tint);
             out_ = keep;
-            e.block = cache_.Seal(std::move(scratch_.vertices));
+            e.block = SealScratch();
         }
         out_->AddBlock(e.block, view);
     }
@@ -737,7 +744,7 @@ class Collector {
             out_ = &scratch_;
             LineTriangles(l, Affine{}, 1, kFringePixels / ppu);
             out_ = keep;
-            e.block = cache_.Seal(std::move(scratch_.vertices));
+            e.block = SealScratch();
         }
         out_->AddBlock(e.block, camera_affine_);
     }
