@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "track/light_json.hpp"
+
 namespace gr {
 namespace {
 
@@ -61,26 +63,50 @@ const char* KindName(const json& v) {
     }
 }
 
-const json& Member(const json& obj, const std::string& path, const char* key) {
+const char* KindName(const LightJson::Value& v) {
+    switch (v.type()) {
+        case LightJson::Type::Null:
+            return "null";
+        case LightJson::Type::Object:
+            return "an object";
+        case LightJson::Type::Array:
+            return "an array";
+        case LightJson::Type::String:
+            return "a string";
+        case LightJson::Type::Boolean:
+            return "a boolean";
+        case LightJson::Type::Number:
+            break;
+    }
+    return "a number";
+}
+
+// The reader below takes either tree: the general parser's (nlohmann::json) or the quick one's
+// (LightJson::Value), which answer its questions under the same names.
+template <class J>
+const J& Member(const J& obj, const std::string& path, const char* key) {
     if (!obj.is_object()) Fail(path, std::string("must be an object, not ") + KindName(obj));
     auto it = obj.find(key);
     if (it == obj.end()) Fail(Join(path, key), "is missing");
     return *it;
 }
 
-const json& Array(const json& v, const std::string& path) {
+template <class J>
+const J& Array(const J& v, const std::string& path) {
     if (!v.is_array()) Fail(path, std::string("must be an array, not ") + KindName(v));
     return v;
 }
 
-float Float(const json& v, const std::string& path) {
+template <class J>
+float Float(const J& v, const std::string& path) {
     if (!v.is_number()) Fail(path, std::string("must be a number, not ") + KindName(v));
-    const double d = v.get<double>();
+    const double d = v.template get<double>();
     if (!std::isfinite(d) || std::abs(d) > 1e7) Fail(path, "must be a finite number within 1e7");
     return static_cast<float>(d);
 }
 
-int Int(const json& v, const std::string& path, int lo, int hi) {
+template <class J>
+int Int(const J& v, const std::string& path, int lo, int hi) {
     const float f = Float(v, path);
     if (f != std::floor(f)) Fail(path, "must be a whole number");
     if (f < lo || f > hi) {
@@ -89,35 +115,40 @@ int Int(const json& v, const std::string& path, int lo, int hi) {
     return static_cast<int>(f);
 }
 
-std::string String(const json& v, const std::string& path) {
+template <class J>
+std::string String(const J& v, const std::string& path) {
     if (!v.is_string()) Fail(path, std::string("must be a string, not ") + KindName(v));
-    std::string s = v.get<std::string>();
+    std::string s = v.template get<std::string>();
     if (s.empty()) Fail(path, "must not be empty");
     return s;
 }
 
-bool Bool(const json& v, const std::string& path) {
+template <class J>
+bool Bool(const J& v, const std::string& path) {
     if (!v.is_boolean()) Fail(path, std::string("must be true or false, not ") + KindName(v));
-    return v.get<bool>();
+    return v.template get<bool>();
 }
 
 // A number that Float takes as it is (the usual case, checked without naming its field).
-bool PlainFloat(const json& v, float& out) {
+template <class J>
+bool PlainFloat(const J& v, float& out) {
     if (!v.is_number()) return false;
-    const double d = v.get<double>();
+    const double d = v.template get<double>();
     if (!std::isfinite(d) || std::abs(d) > 1e7) return false;
     out = static_cast<float>(d);
     return true;
 }
 
 // A point that Point takes as it is.
-bool PlainPoint(const json& v, bool whole, Vec2& out) {
+template <class J>
+bool PlainPoint(const J& v, bool whole, Vec2& out) {
     if (!v.is_array() || v.size() != 2 || !PlainFloat(v[0], out.x) || !PlainFloat(v[1], out.y))
         return false;
     return !whole || (out.x == std::floor(out.x) && out.y == std::floor(out.y));
 }
 
-Vec2 Point(const json& v, const std::string& path, bool whole) {
+template <class J>
+Vec2 Point(const J& v, const std::string& path, bool whole) {
     if (Vec2 p; PlainPoint(v, whole, p)) return p;
     if (!v.is_array() || v.size() != 2) Fail(path, "must be a point [x, y]");
     const Vec2 p{Float(v[0], Index(path, 0)), Float(v[1], Index(path, 1))};
@@ -127,7 +158,8 @@ Vec2 Point(const json& v, const std::string& path, bool whole) {
     return p;
 }
 
-std::vector<Vec2> Points(const json& v, const std::string& path, size_t min_count, bool whole,
+template <class J>
+std::vector<Vec2> Points(const J& v, const std::string& path, size_t min_count, bool whole,
                          size_t max_count = kMaxTrackPoints) {
     Array(v, path);
     if (v.size() < min_count) Fail(path, "needs at least " + std::to_string(min_count) + " points");
@@ -142,7 +174,8 @@ std::vector<Vec2> Points(const json& v, const std::string& path, size_t min_coun
     return out;
 }
 
-ColliderShape ChainField(const json& v, const std::string& path) {
+template <class J>
+ColliderShape ChainField(const J& v, const std::string& path) {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Chain;
     s.closed = Bool(Member(v, path, "closed"), Join(path, "closed"));
@@ -152,7 +185,8 @@ ColliderShape ChainField(const json& v, const std::string& path) {
     return s;
 }
 
-TrackLine LineField(const json& v, const std::string& path) {
+template <class J>
+TrackLine LineField(const J& v, const std::string& path) {
     TrackLine l;
     l.shape.kind = ColliderShape::Kind::Segment;
     l.shape.points = Points(Member(v, path, "points"), Join(path, "points"), 2, false);
@@ -162,7 +196,8 @@ TrackLine LineField(const json& v, const std::string& path) {
     return l;
 }
 
-TrackColor ColorField(const json& v, const std::string& path) {
+template <class J>
+TrackColor ColorField(const J& v, const std::string& path) {
     const std::string s = String(v, path);
     unsigned long n = 0;
     const bool hex = s.size() == 7 && s[0] == '#' &&
@@ -208,7 +243,8 @@ void CheckSize(const TrackData& t) {
     }
 }
 
-TrackData Parse(const json& root, std::string_view name) {
+template <class J>
+TrackData Parse(const J& root, std::string_view name) {
     TrackData t;
     if (!root.is_object()) Fail("", "the file must hold a JSON object");
     t.format = Int(Member(root, "", "format"), "format", 0, 1000000);
@@ -223,7 +259,7 @@ TrackData Parse(const json& root, std::string_view name) {
         Fail("level", "is " + std::to_string(t.level) + " but the file is for level " +
                           std::string(file_level));
     }
-    const json& names = Member(root, "", "name");
+    const J& names = Member(root, "", "name");
     t.name_en = String(Member(names, "name", "en"), "name.en");
     t.name_fr = String(Member(names, "name", "fr"), "name.fr");
     t.grid_step = Float(Member(root, "", "grid_step"), "grid_step");
@@ -233,12 +269,12 @@ TrackData Parse(const json& root, std::string_view name) {
         Fail("segment_thickness", "must lie strictly between 0 and 1");
     }
 
-    const json& surface = Array(Member(root, "", "surface"), "surface");
+    const J& surface = Array(Member(root, "", "surface"), "surface");
     if (surface.empty()) Fail("surface", "needs at least 1 polygon");
     for (size_t i = 0; i < surface.size(); ++i) {
         t.surface.push_back(Points(surface[i], Index("surface", i), 3, false, kMaxPolygonPoints));
     }
-    const json& borders = Array(Member(root, "", "borders"), "borders");
+    const J& borders = Array(Member(root, "", "borders"), "borders");
     if (borders.empty()) Fail("borders", "needs at least 1 border");
     for (size_t i = 0; i < borders.size(); ++i) {
         t.borders.push_back(ChainField(borders[i], Index("borders", i)));
@@ -246,7 +282,7 @@ TrackData Parse(const json& root, std::string_view name) {
     t.finish_line = LineField(Member(root, "", "finish_line"), "finish_line");
     t.guard_line = LineField(Member(root, "", "guard_line"), "guard_line");
 
-    const json& box = Member(root, "", "finish_box");
+    const J& box = Member(root, "", "finish_box");
     t.finish_box.min_x = Float(Member(box, "finish_box", "min_x"), "finish_box.min_x");
     t.finish_box.max_x = Float(Member(box, "finish_box", "max_x"), "finish_box.max_x");
     t.finish_box.min_y = Float(Member(box, "finish_box", "min_y"), "finish_box.min_y");
@@ -264,7 +300,7 @@ TrackData Parse(const json& root, std::string_view name) {
         }
     }
 
-    const json& cars = Array(Member(root, "", "computer_cars"), "computer_cars");
+    const J& cars = Array(Member(root, "", "computer_cars"), "computer_cars");
     if (cars.size() != 3) Fail("computer_cars", "must hold exactly 3 point lists (cars 3 to 5)");
     for (size_t i = 0; i < 3; ++i) {
         const std::string path = Index("computer_cars", i);
@@ -272,7 +308,7 @@ TrackData Parse(const json& root, std::string_view name) {
         CheckMoveRule(t.computer_paths[i], t.starts[i + 2], path);
     }
 
-    const json& cam = Member(root, "", "camera");
+    const J& cam = Member(root, "", "camera");
     TrackCamera& c = t.camera;
     c.min_x = Float(Member(cam, "camera", "min_x"), "camera.min_x");
     c.max_x = Float(Member(cam, "camera", "max_x"), "camera.max_x");
@@ -292,17 +328,17 @@ TrackData Parse(const json& root, std::string_view name) {
         Fail("camera.opening_size", "must lie between min_size and max_size");
     }
 
-    const json& deco = Member(root, "", "decorations");
-    const json& kerbs = Array(Member(deco, "decorations", "kerbs"), "decorations.kerbs");
+    const J& deco = Member(root, "", "decorations");
+    const J& kerbs = Array(Member(deco, "decorations", "kerbs"), "decorations.kerbs");
     for (size_t i = 0; i < kerbs.size(); ++i) {
         t.decorations.kerbs.push_back(ChainField(kerbs[i], Index("decorations.kerbs", i)));
     }
-    const json& runoff = Array(Member(deco, "decorations", "runoff"), "decorations.runoff");
+    const J& runoff = Array(Member(deco, "decorations", "runoff"), "decorations.runoff");
     for (size_t i = 0; i < runoff.size(); ++i) {
         t.decorations.runoff.push_back(
             Points(runoff[i], Index("decorations.runoff", i), 3, false, kMaxPolygonPoints));
     }
-    const json& colors = Member(deco, "decorations", "colors");
+    const J& colors = Member(deco, "decorations", "colors");
     const std::string cp = "decorations.colors";
     TrackDecorations& d = t.decorations;
     d.grass = ColorField(Member(colors, cp, "grass"), Join(cp, "grass"));
@@ -394,6 +430,22 @@ TrackResult LoadTrackJson(std::string_view text, std::string_view name) {
                               " bytes",
                           ""};
     }
+    auto refused = [&file](const BadField& b) {
+        std::string msg = file + ": ";
+        if (!b.field.empty()) msg += "field \"" + b.field + "\": ";
+        return TrackError{msg + b.what, b.field};
+    };
+    // The quick reader first; a text it is not sure of goes to the general parser.
+    {
+        LightJson light;
+        if (light.Read(text)) {
+            try {
+                return Parse(light.root(), name);
+            } catch (const BadField& b) {
+                return refused(b);
+            }
+        }
+    }
     // Where the parser is, so that a syntax error or a number out of range names its field.
     struct Level {
         bool array;
@@ -435,8 +487,8 @@ TrackResult LoadTrackJson(std::string_view text, std::string_view name) {
     };
     json root;
     try {
-        // The plain parser first (the callback costs more than the parse itself on a large
-        // track); only a file that fails is read again with the callback, to name the field.
+        // The plain parser first (the callback costs more than the parse itself); only a file
+        // that fails is read again with the callback, to name the field.
         root = json::parse(text.begin(), text.end(), nullptr, false);
         if (root.is_discarded()) root = json::parse(text.begin(), text.end(), track);
     } catch (const json::exception& e) {
@@ -455,9 +507,7 @@ TrackResult LoadTrackJson(std::string_view text, std::string_view name) {
     try {
         return Parse(root, name);
     } catch (const BadField& b) {
-        std::string msg = file + ": ";
-        if (!b.field.empty()) msg += "field \"" + b.field + "\": ";
-        return TrackError{msg + b.what, b.field};
+        return refused(b);
     } catch (const json::exception& e) {
         return TrackError{file + ": cannot be read: " + e.what(), ""};
     }
