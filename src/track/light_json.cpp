@@ -48,8 +48,7 @@ class LightJson::Reader {
         if (at_ >= text_.size() || depth > kMaxDepth) return false;
         Value v;
         const char c = text_[at_];
-        if (c == '{') return ReadObject(index, depth);
-        if (c == '[') return ReadArray(index, depth);
+        if (c == '{' || c == '[') return ReadList(index, depth, c == '{');
         if (c == '"') {
             v.type_ = Type::String;
             if (!ReadString(v.first_, v.count_)) return false;
@@ -67,58 +66,39 @@ class LightJson::Reader {
         return true;
     }
 
-    // The elements of the array or object being read are gathered on a stack, then laid in a
-    // row in the tree's list once it ends (inner arrays end first).
-    bool ReadArray(uint32_t& index, int depth) {
-        ++at_;  // [
+    // An array or an object. Its elements (and an object's keys) are gathered on a stack, then
+    // laid in a row in the tree's lists once it ends (inner arrays end first).
+    bool ReadList(uint32_t& index, int depth, bool object) {
+        const char close = object ? '}' : ']';
+        ++at_;  // [ or {
         const size_t start = stack_.size();
         SkipSpace();
-        if (!Next(']')) {
+        if (!Next(close)) {
             for (;;) {
                 SkipSpace();
-                uint32_t element = 0;
-                if (!ReadValue(element, depth + 1)) return false;
-                stack_.push_back(element);
-                key_stack_.push_back({});
-                SkipSpace();
-                if (Next(']')) break;
-                if (!Next(',')) return false;
-            }
-        }
-        Value v;
-        v.type_ = Type::Array;
-        Close(v, start);
-        index = Add(v);
-        return true;
-    }
-
-    bool ReadObject(uint32_t& index, int depth) {
-        ++at_;  // {
-        const size_t start = stack_.size();
-        SkipSpace();
-        if (!Next('}')) {
-            for (;;) {
-                SkipSpace();
-                if (at_ >= text_.size() || text_[at_] != '"') return false;
-                uint32_t first = 0, count = 0;
-                if (!ReadString(first, count)) return false;
-                const std::string_view key = text_.substr(first, count);
-                for (size_t k = start; k < key_stack_.size(); ++k)
-                    if (key_stack_[k] == key) return false;  // a repeated key
-                SkipSpace();
-                if (!Next(':')) return false;
-                SkipSpace();
+                std::string_view key;
+                if (object) {
+                    if (at_ >= text_.size() || text_[at_] != '"') return false;
+                    uint32_t first = 0, count = 0;
+                    if (!ReadString(first, count)) return false;
+                    key = text_.substr(first, count);
+                    for (size_t k = start; k < key_stack_.size(); ++k)
+                        if (key_stack_[k] == key) return false;  // a repeated key
+                    SkipSpace();
+                    if (!Next(':')) return false;
+                    SkipSpace();
+                }
                 uint32_t element = 0;
                 if (!ReadValue(element, depth + 1)) return false;
                 stack_.push_back(element);
                 key_stack_.push_back(key);
                 SkipSpace();
-                if (Next('}')) break;
+                if (Next(close)) break;
                 if (!Next(',')) return false;
             }
         }
         Value v;
-        v.type_ = Type::Object;
+        v.type_ = object ? Type::Object : Type::Array;
         Close(v, start);
         index = Add(v);
         return true;

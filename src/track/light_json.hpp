@@ -30,6 +30,7 @@ class LightJson {
         bool is_string() const { return type_ == Type::String; }
         bool is_array() const { return type_ == Type::Array; }
         bool is_object() const { return type_ == Type::Object; }
+        bool is_discarded() const { return false; }  // the general parser's failed parse
         Type type() const { return type_; }
         size_t size() const { return is_array() || is_object() ? count_ : 0; }
         bool empty() const { return size() == 0; }

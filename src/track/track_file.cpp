@@ -44,45 +44,19 @@ std::string Index(const std::string& path, size_t i) {
     return path + "[" + std::to_string(i) + "]";
 }
 
-const char* KindName(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::object:
-            return "an object";
-        case json::value_t::array:
-            return "an array";
-        case json::value_t::string:
-            return "a string";
-        case json::value_t::boolean:
-            return "a boolean";
-        case json::value_t::discarded:
-            return "nothing";
-        default:
-            return "a number";
-    }
-}
-
-const char* KindName(const LightJson::Value& v) {
-    switch (v.type()) {
-        case LightJson::Type::Null:
-            return "null";
-        case LightJson::Type::Object:
-            return "an object";
-        case LightJson::Type::Array:
-            return "an array";
-        case LightJson::Type::String:
-            return "a string";
-        case LightJson::Type::Boolean:
-            return "a boolean";
-        case LightJson::Type::Number:
-            break;
-    }
+// The reader below takes either tree: the general parser's (nlohmann::json) or the quick one's
+// (LightJson::Value), which answer its questions under the same names.
+template <class J>
+const char* KindName(const J& v) {
+    if (v.is_null()) return "null";
+    if (v.is_object()) return "an object";
+    if (v.is_array()) return "an array";
+    if (v.is_string()) return "a string";
+    if (v.is_boolean()) return "a boolean";
+    if (v.is_discarded()) return "nothing";
     return "a number";
 }
 
-// The reader below takes either tree: the general parser's (nlohmann::json) or the quick one's
-// (LightJson::Value), which answer its questions under the same names.
 template <class J>
 const J& Member(const J& obj, const std::string& path, const char* key) {
     if (!obj.is_object()) Fail(path, std::string("must be an object, not ") + KindName(obj));
