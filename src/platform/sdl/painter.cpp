@@ -198,22 +198,6 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
                            float y0, float h, float sx, float sy) {
     const float left = static_cast<float>(clip_.x), right = static_cast<float>(clip_.x + clip_.w);
     const float top = static_cast<float>(clip_.y), bottom = static_cast<float>(clip_.y + clip_.h);
-    // A block's vertices come in few colours (a mesh's one, and its fringe's fading out): the
-    // last two conversions are kept.
-    struct Converted {
-        Color from;
-        SDL_Color to;
-    };
-    Converted seen[2] = {{{-1, -1, -1, -1}, {}}, {{-1, -1, -1, -1}, {}}};
-    auto convert = [&seen](const Color& c) {
-        for (Converted& k : seen)
-            if (std::memcmp(&k.from, &c, sizeof c) == 0) return k.to;
-        seen[1] = seen[0];
-        seen[0] = {c, ToSdl(c)};
-        return seen[0].to;
-    };
-    const size_t needed = scratch_.size() + count - count % 3;
-    if (scratch_.capacity() < needed) scratch_.reserve(std::max(needed, 2 * scratch_.capacity()));
     for (size_t t = 0; t + 2 < count; t += 3) {
         SDL_Vertex out[3];
         for (size_t k = 0; k < 3; ++k) {
@@ -230,7 +214,7 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
         if (hi_x < left || lo_x > right || hi_y < top || lo_y > bottom) continue;
         bool opaque = true;
         for (size_t k = 0; k < 3; ++k) {
-            out[k].color = convert(v[t + k].color);
+            out[k].color = ToSdl(v[t + k].color);
             out[k].tex_coord = {0, 0};
             opaque = opaque && out[k].color.a == 255;
         }
