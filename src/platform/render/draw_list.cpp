@@ -5,12 +5,8 @@
 namespace gr {
 namespace {
 
-int Byte(float v) { return static_cast<int>(std::lround((v > 1 ? 1 : v < 0 ? 0 : v) * 255.0f)); }
-
-bool SameBytes(const Color& a, const Color& b) {
-    return Byte(a.r) == Byte(b.r) && Byte(a.g) == Byte(b.g) && Byte(a.b) == Byte(b.b) &&
-           Byte(a.a) == Byte(b.a);
-}
+// Two colours the painter paints alike: the same in 8 bits a channel.
+bool SameBytes(const Color& a, const Color& b) { return VertexColor(a) == VertexColor(b); }
 
 bool SameText(const DrawText& a, const DrawText& b, float tolerance) {
     return a.text == b.text && a.bold == b.bold && a.align == b.align &&
@@ -47,7 +43,7 @@ bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance) {
         const DrawVertex& y = b.vertices[i];
         if (x.pos == y.pos && x.color == y.color) continue;  // the usual case, and a cheap one
         if (std::fabs(x.pos.x - y.pos.x) > tolerance || std::fabs(x.pos.y - y.pos.y) > tolerance ||
-            !SameBytes(x.color, y.color))
+            !(x.color == y.color))
             return false;
     }
     for (size_t i = 0; i < a.texts.size(); ++i)

@@ -13,14 +13,8 @@ namespace {
 // Vertices in one batch of triangles at most (20 bytes each).
 constexpr size_t kBatchVertices = 6144;
 
-Uint8 Channel(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 1) return 255;
-    return static_cast<Uint8>(v * 255.0f + 0.5f);  // rounded, as lround does for positives
-}
-
-SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
 SDL_Color ToSdl(VertexColor c) { return {c.red, c.green, c.blue, c.alpha}; }
+SDL_Color ToSdl(Color c) { return ToSdl(VertexColor(c)); }
 
 }  // namespace
 
