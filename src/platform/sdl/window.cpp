@@ -552,7 +552,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                     SDL_StopTextInput();
             }
         }
-        install_sound(true);
+        // A device still opening is waited for (the peak below counts it), not put to use.
+        if (opening.valid()) opening.wait();
         if (config.print_peak_memory)
             err << "frames " << frame << ", painted " << paints << " (" << painter.layerHits()
                 << " over the cached track); peak resident memory "
