@@ -102,9 +102,10 @@ TEST_F(RaceHardening, TheTurnTimerIsExactly1800FramesFromAnyStart) {
 namespace gr::testing {
 namespace {
 
-// The race's destination marker destroyed mid-race: the race goes on, and each call that needed
-// it says so in the debug log instead of placing things silently at the origin.
-TEST_F(RaceHardening, ALostDestinationMarkerIsLoggedAtEachUse) {
+// The race's destination marker destroyed mid-race: the race goes on (the move, having nowhere
+// to go, ends where the car stands and the next turn is offered), and each call that needed it
+// says so in the debug log instead of placing things silently at the origin.
+TEST_F(RaceHardening, ALostDestinationMarkerIsLoggedAtEachUseAndTheMoveEnds) {
     FreshPlayer();
     StartTrack(1);
     device.activeScene()->Destroy(G().Destination1.Get());
@@ -117,6 +118,9 @@ TEST_F(RaceHardening, ALostDestinationMarkerIsLoggedAtEachUse) {
     EXPECT_GE(lines, 1);
     EXPECT_EQ(static_cast<size_t>(lines), device.log().lines().size())
         << "nothing else went wrong";
+    FinishTurn();
+    driver.Frames(120);
+    EXPECT_TRUE(CandidateShown(5)) << "the next turn is offered";
 }
 
 }  // namespace

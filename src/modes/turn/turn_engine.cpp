@@ -269,8 +269,10 @@ Routine TurnEngine::ArrivalOf(int n) {
     for (;;) {
         auto car = Human(n);
         if (!car) co_return;
+        // A destination marker that is gone leaves the car nowhere to go: its move ends where
+        // it stands (rather than waiting for it to reach the origin, which it never does).
         if (SamePosition(PositionOf(car->sprite), PositionOf(car->destination)) ||
-            car->finish != 0 || car->out != 0)
+            !car->destination.Get() || car->finish != 0 || car->out != 0)
             break;
         co_await EndOfFrame{};
     }
