@@ -297,7 +297,7 @@ void Build::TrackWorld() {
         auto* line = kerb->AddComponent<LineRenderer>();
         line->positions = Points3(d.kerbs[i].points, 0.0f, d.kerbs[i].closed);
         line->startColor = line->endColor = ToColor(i % 2 ? d.kerb_alt : d.kerb);
-        line->startWidth = line->endWidth = 0.22f;
+        line->startWidth = line->endWidth = 0.31f;
     }
 
     GameObject* grid = s_.CreateObject("Grid", track);
