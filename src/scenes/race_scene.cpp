@@ -315,7 +315,17 @@ void Build::TrackWorld() {
             all.min = {std::min(all.min.x, p.x), std::min(all.min.y, p.y)};
             all.max = {std::max(all.max.x, p.x), std::max(all.max.y, p.y)};
         }
-    dots->triangles = DotGridTriangles(all.min, all.max, t_.grid_step, 0.05f);
+    // Octagons, and when a dot's radius is under 2.6 pixels on screen, hexagons, under 1.3 squares
+    // on a corner: each as large as the octagon (the grid as bright at every zoom), no corner or
+    // side more than a quarter pixel off the round dot.
+    constexpr float kDot = 0.05f;
+    auto dot_grid = [&](int corners) {
+        const auto area = [](int n) { return 0.5f * n * std::sin(2 * 3.14159265f / n); };
+        return DotGridTriangles(all.min, all.max, t_.grid_step,
+                                kDot * std::sqrt(area(8) / area(corners)), corners);
+    };
+    dots->triangles = dot_grid(8);
+    dots->coarser = {{1.3f / kDot, dot_grid(4)}, {2.6f / kDot, dot_grid(6)}};
 
     GameObject* borders = s_.CreateObject("Borders", track);
     for (size_t i = 0; i < t_.borders.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/device/device.hpp"
@@ -83,6 +84,50 @@ TEST(Art, Triangulation) {
     std::reverse(l.begin(), l.end());
     EXPECT_FLOAT_EQ(Area(TriangulatePolygon(l)), 12);
     EXPECT_TRUE(TriangulatePolygon({{0, 0}, {1, 1}}).empty());
+    // Points along the straight sides (a track's straights) add no triangle.
+    const std::vector<Vec2> strip = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {4, 1},
+                                     {4, 2}, {2, 2}, {0, 2}, {0, 1}};
+    EXPECT_EQ(TriangulatePolygon(strip).size(), 2u * 3);
+    EXPECT_FLOAT_EQ(Area(TriangulatePolygon(strip)), 8);
+}
+
+// Curves are divided by their size on screen: within a fifth of a pixel of round, with no more
+// segments than that needs, and as many as before when the size on screen is not known.
+TEST(Art, CurvesTakeTheSegmentsTheirSizeOnScreenNeeds) {
+    struct Case {
+        float radius_px;  // a circle of this radius, drawn at one pixel a unit
+        size_t most;      // segments at most
+    };
+    for (const Case c : {Case{0.5f, 4}, Case{2, 8}, Case{15, 20}, Case{60, 40}}) {
+        std::vector<ArtVertex> v;
+        ASSERT_TRUE(BuildArt("circle", {2 * c.radius_px, 2 * c.radius_px}, v, 1));
+        const size_t segments = v.size() / 3 + 2;  // a convex polygon's ear clipping
+        EXPECT_LE(segments, c.most) << c.radius_px;
+        EXPECT_GE(segments, 4u) << c.radius_px;
+        // Every corner on the circle; the middle of every side at most 0.2 pixels inside it.
+        std::vector<float> angles;
+        for (const ArtVertex& a : v) {
+            EXPECT_NEAR(Length(a.pos), c.radius_px, 1e-3f * c.radius_px + 1e-4f);
+            angles.push_back(std::atan2(a.pos.y, a.pos.x));
+        }
+        std::sort(angles.begin(), angles.end());
+        angles.push_back(angles.front() + 2 * 3.14159265f);
+        float widest = 0;
+        for (size_t i = 0; i + 1 < angles.size(); ++i) widest = std::max(widest, angles[i + 1] - angles[i]);
+        if (c.radius_px > 1) {
+            EXPECT_LE(c.radius_px * (1 - std::cos(widest / 2)), 0.2f + 1e-3f) << c.radius_px;
+        }
+    }
+    std::vector<ArtVertex> unknown;
+    BuildArt("circle", {30, 30}, unknown);
+    EXPECT_EQ(unknown.size() / 3 + 2, 48u);
+    // Corners a quarter of a pixel round are drawn square: a panel is two boxes of two triangles.
+    std::vector<ArtVertex> tiny;
+    BuildArt("panel", {10, 4}, tiny, 1);
+    EXPECT_EQ(tiny.size(), 4u * 3);
+    std::vector<ArtVertex> large;
+    BuildArt("panel", {10, 4}, large, 100);
+    EXPECT_GT(large.size(), 4u * 3);
 }
 
 TEST(Art, CheckerAndDotGrid) {

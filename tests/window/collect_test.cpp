@@ -286,6 +286,26 @@ TEST(Collect, FillAmounts) {
     EXPECT_NEAR(PaintedIn(ring.Collect(), kBlue).area, ring_area / 4, ring_area * 0.01f);
 }
 
+// A mesh with a coarser stand-in draws it while a local unit spans fewer pixels than it asks for.
+TEST(Collect, AMeshSmallOnScreenDrawsItsCoarserStandIn) {
+    Shown shown([](Scene& s) {
+        AddCamera(s);
+        auto* m = AddSquare(s, "Dots", {0, 0, 0}, kRed)->GetComponent<MeshRenderer2D>();
+        m->coarser = {{50, {{0, 0}, {1, 0}, {1, 1}}}};
+    });
+    EXPECT_EQ(shown.Collect().triangleCount(), 2u);  // 90 pixels a unit
+    auto* camera = shown.device->activeScene()->Find("Main Camera")->GetComponent<Camera>();
+    camera->orthographicSize = 10;  // 36 pixels a unit
+    EXPECT_EQ(shown.Collect().triangleCount(), 1u);
+    DrawCache cache(false);
+    DrawList list;
+    cache.Collect(*shown.device, list);
+    EXPECT_EQ(list.triangleCount(), 1u);
+    camera->orthographicSize = 4;
+    cache.Collect(*shown.device, list);
+    EXPECT_EQ(list.triangleCount(), 2u);
+}
+
 TEST(Collect, PolylineWidthAndColours) {
     Shown shown([](Scene& s) {
         AddCamera(s);

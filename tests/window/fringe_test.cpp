@@ -22,7 +22,7 @@ constexpr int kTolerance = 6;         // out of 255, per channel
 
 // One frame of a scene made by `build` on an asphalt-grey background, painted offscreen by the
 // window's cache and painter.
-RgbaImage Paint(const std::function<void(Scene&)>& build) {
+RgbaImage Paint(const std::function<void(Scene&)>& build, size_t* triangles = nullptr) {
     DeviceOptions o;
     o.screen_width = 1280;
     o.screen_height = 720;
@@ -46,6 +46,7 @@ RgbaImage Paint(const std::function<void(Scene&)>& build) {
     device.Step();
     device.Step();
     EXPECT_TRUE(target.ok());
+    if (triangles) *triangles = list.triangleCount();
     return target.Read();
 }
 
@@ -161,6 +162,35 @@ TEST(Fringe, AClosedLineShowsNoNotchWhereItCloses) {
     for (int x = -20; x <= 20; ++x)
         for (int y = 250; y <= 290; ++y)
             worst = std::max(worst, Difference(image.At(730 + x, y), image.At(549 - x, y)));
+    EXPECT_LE(worst, kTolerance);
+}
+
+// A straight side laid in many steps (a mesh of quads in a row, a line through points on a
+// straight) takes one fringe, and paints as the same shape laid in one step.
+TEST(Fringe, AStraightSideInManyStepsTakesOneFringe) {
+    auto strip = [](int steps) {
+        return [steps](Scene& s) {
+            auto* mesh = s.CreateObject("Strip")->AddComponent<MeshRenderer2D>();
+            mesh->color = {0.9f, 0.8f, 0.2f, 1};
+            for (int k = 0; k < steps; ++k) {
+                const float x0 = -2 + 4.0f * k / steps, x1 = -2 + 4.0f * (k + 1) / steps;
+                mesh->triangles.insert(mesh->triangles.end(), {{x0, 0.3f}, {x1, 0.3f}, {x1, 1.1f},
+                                                               {x0, 0.3f}, {x1, 1.1f}, {x0, 1.1f}});
+            }
+            auto* line = s.CreateObject("Line")->AddComponent<LineRenderer>();
+            for (int k = 0; k <= steps; ++k)
+                line->positions.push_back({-2 + 4.0f * k / steps, -0.71f + 0.6f * k / steps, 0});
+            line->startColor = line->endColor = {1, 1, 1, 1};
+            line->startWidth = line->endWidth = 0.13f;
+        };
+    };
+    size_t one_count = 0, many_count = 0;
+    const RgbaImage one = Paint(strip(1), &one_count);
+    const RgbaImage many = Paint(strip(9), &many_count);
+    EXPECT_EQ(many_count, one_count + 2 * 8);  // the strip's inner triangles, no more fringes
+    int worst = 0;
+    for (int y = 0; y < 720; y += 1)
+        for (int x = 400; x < 880; ++x) worst = std::max(worst, Difference(one.At(x, y), many.At(x, y)));
     EXPECT_LE(worst, kTolerance);
 }
 

@@ -2,6 +2,7 @@
 // 2D affine maps for drawing: an object's local frame to the world, the world to the camera's
 // screen pixels, composed once per item so that its vertices cost two multiply-adds each.
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/geom/vec2.hpp"
@@ -24,6 +25,11 @@ struct Affine {
     }
     // How many output units one local unit spans, on average over the two axes.
     float Scale() const { return std::sqrt(std::fabs(a * d - b * c)); }
+    // How many output units one local unit spans at most, along the direction stretched most.
+    float Stretch() const {
+        const float sum = a * a + b * b + c * c + d * d, det = a * d - b * c;
+        return std::sqrt(0.5f * (sum + std::sqrt(std::max(0.0f, sum * sum - 4 * det * det))));
+    }
     bool operator==(const Affine&) const = default;
 
     static Affine Scaling(float s) { return {s, 0, 0, s, 0, 0}; }

@@ -24,10 +24,16 @@ constexpr Color kStripe{0.97f, 0.97f, 0.97f, 1};
 constexpr Color kFrame{0.18f, 0.18f, 0.2f, 1};
 
 
-// Draws into a list of art vertices, mapping design coordinates through a scale.
+// How far a curve's chords may fall inside it, in screen pixels: a circle of 15 pixels' radius
+// takes 20 segments, one of 2 pixels 8, where a fixed count would give both 48.
+constexpr float kRoundness = 0.2f;
+
+// Draws into a list of art vertices, mapping design coordinates through a scale. `pixels`, the
+// screen pixels one unit of the output spans (0: not known), sets how finely curves are divided.
 class Pen {
   public:
-    Pen(std::vector<ArtVertex>& out, Vec2 scale) : out_(out), scale_(scale) {}
+    Pen(std::vector<ArtVertex>& out, Vec2 scale, float pixels)
+        : out_(out), scale_(scale), pixels_(pixels) {}
 
     void Triangles(const std::vector<Vec2>& tris, Color c, bool tinted) {
         for (Vec2 p : tris) out_.push_back({{p.x * scale_.x, p.y * scale_.y}, c, tinted});
@@ -42,7 +48,9 @@ class Pen {
     void RoundRect(Vec2 mn, Vec2 mx, float r, Color c, bool tinted = true) {
         Poly(RoundRectOutline(mn, mx, r), c, tinted);
     }
+    // `segments`: the most it takes, and what it takes when its size on screen is not known.
     void Ellipse(Vec2 centre, Vec2 radius, Color c, bool tinted = true, int segments = 40) {
+        segments = Segments(radius, segments);
         std::vector<Vec2> pts;
         for (int i = 0; i < segments; ++i) {
             const float a = 2 * kPi * static_cast<float>(i) / static_cast<float>(segments);
@@ -53,6 +61,12 @@ class Pen {
     // An annulus (or part of one, from angle a0 to a1 in radians, counter-clockwise).
     void Arc(Vec2 centre, Vec2 outer, Vec2 inner, float a0, float a1, Color c, bool tinted = true,
              int segments = 48) {
+        // A part of a turn takes its share of a whole turn's segments.
+        const float share = std::fabs(a1 - a0) / (2 * kPi);
+        if (pixels_ > 0)
+            segments = std::clamp(
+                static_cast<int>(std::ceil(static_cast<float>(Segments(outer, 1 << 20)) * share)),
+                1, segments);
         std::vector<Vec2> tris;
         for (int i = 0; i < segments; ++i) {
             const float t0 = a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(segments);
@@ -82,14 +96,34 @@ class Pen {
     }
 
   private:
+    // Segments for a whole turn of a curve of `radius` design units: enough that no chord falls
+    // more than kRoundness pixels inside it, a multiple of four (a quarter turn is a whole number
+    // of them), at least four and at most `most`.
+    int Segments(Vec2 radius, int most) const {
+        if (!(pixels_ > 0)) return most;
+        const float r = std::max(std::fabs(radius.x * scale_.x), std::fabs(radius.y * scale_.y));
+        return std::min(most, SegmentsForPixels(r * pixels_));
+    }
+    static int SegmentsForPixels(float r) {
+        if (!(r > kRoundness)) return 4;
+        // A chord over 2 pi / n of a turn falls r (1 - cos(pi / n)) inside the curve.
+        const float n = std::ceil(kPi / std::acos(1 - kRoundness / r));
+        if (!(n < 4096)) return 4096;
+        return std::max(4, (static_cast<int>(n) + 3) / 4 * 4);
+    }
+
     std::vector<Vec2> RoundRectOutline(Vec2 mn, Vec2 mx, float r) const {
         // Work in scaled units so that a stretched box keeps circular corners.
         const float sx = scale_.x != 0 ? scale_.x : 1, sy = scale_.y != 0 ? scale_.y : 1;
         const float w = (mx.x - mn.x) * std::fabs(sx), h = (mx.y - mn.y) * std::fabs(sy);
         float rs = std::min({r * std::min(std::fabs(sx), std::fabs(sy)), w * 0.5f, h * 0.5f});
         if (rs <= 0) return {mn, {mx.x, mn.y}, mx, {mn.x, mx.y}};
+        // A corner too small on screen to tell from a square one (its point is within kRoundness
+        // pixels of the arc) is drawn square.
+        if (pixels_ > 0 && rs * pixels_ * (std::sqrt(2.0f) - 1) <= kRoundness)
+            return {mn, {mx.x, mn.y}, mx, {mn.x, mx.y}};
         const float rx = rs / std::fabs(sx), ry = rs / std::fabs(sy);
-        const int per_corner = 8;
+        const int per_corner = pixels_ > 0 ? std::min(8, SegmentsForPixels(rs * pixels_) / 4) : 8;
         std::vector<Vec2> pts;
         const Vec2 centres[4] = {{mx.x - rx, mn.y + ry},
                                  {mx.x - rx, mx.y - ry},
@@ -107,6 +141,7 @@ class Pen {
 
     std::vector<ArtVertex>& out_;
     Vec2 scale_;
+    float pixels_;
 };
 
 // ---- vehicles (designed 1 unit long, facing +x, seen from above) ----------------------------
@@ -314,21 +349,21 @@ void Flag(Pen& p) {
 
 struct ShapeEntry {
     std::string name;
-    std::function<void(Vec2 size, std::vector<ArtVertex>& out)> build;
+    std::function<void(Vec2 size, float pixels, std::vector<ArtVertex>& out)> build;
 };
 
 // A design in a unit box, stretched to the size.
 ShapeEntry Designed(std::string name, std::function<void(Pen&)> design) {
-    return {std::move(name), [design](Vec2 size, std::vector<ArtVertex>& out) {
-                Pen p(out, size);
+    return {std::move(name), [design](Vec2 size, float pixels, std::vector<ArtVertex>& out) {
+                Pen p(out, size, pixels);
                 design(p);
             }};
 }
 
 // A shape drawn at the box's own size (corner radii as a fraction of the shorter side).
 ShapeEntry Sized(std::string name, std::function<void(Pen&, Vec2 half)> design) {
-    return {std::move(name), [design](Vec2 size, std::vector<ArtVertex>& out) {
-                Pen p(out, {1, 1});
+    return {std::move(name), [design](Vec2 size, float pixels, std::vector<ArtVertex>& out) {
+                Pen p(out, {1, 1}, pixels);
                 design(p, size * 0.5f);
             }};
 }
@@ -402,10 +437,10 @@ const ShapeEntry* FindShape(std::string_view name) {
 
 }  // namespace
 
-bool BuildArt(std::string_view name, Vec2 size, std::vector<ArtVertex>& out) {
+bool BuildArt(std::string_view name, Vec2 size, std::vector<ArtVertex>& out, float pixels) {
     const ShapeEntry* e = FindShape(name);
     if (!e) return false;
-    e->build(size, out);
+    e->build(size, pixels, out);
     return true;
 }
 
@@ -419,8 +454,31 @@ std::vector<std::string> ArtNames() {
 
 std::vector<Vec2> TriangulatePolygon(const std::vector<Vec2>& polygon) {
     // The track tool's and the triggers' ear clipping, flattened to three points a triangle.
+    // Points on the straight line between their neighbours (a track's straights come with a
+    // point every two thirds of a unit) are dropped first: each would add a thin triangle inside
+    // and an edge, with its fringe, along the side.
+    std::vector<Vec2> corners;
+    corners.reserve(polygon.size());
+    Vec2 mn{0, 0}, mx{0, 0};
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 p = polygon[i];
+        mn = i == 0 ? p : Vec2{std::min(mn.x, p.x), std::min(mn.y, p.y)};
+        mx = i == 0 ? p : Vec2{std::max(mx.x, p.x), std::max(mx.y, p.y)};
+    }
+    // A millionth of the polygon's size: far below a pixel, far above rounding.
+    const float tolerance = std::max(mx.x - mn.x, mx.y - mn.y) * 1e-6f;
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 a = corners.empty() ? polygon[(i + n - 1) % n] : corners.back();
+        const Vec2 b = polygon[i], c = polygon[(i + 1) % n];
+        const Vec2 ac = c - a;
+        const float len = Length(ac);
+        const bool straight = n > 3 && len > 0 && Dot(b - a, ac) > 0 && Dot(c - b, ac) > 0 &&
+                              std::fabs(Cross(ac, b - a)) <= tolerance * len;
+        if (!straight) corners.push_back(b);
+    }
     std::vector<Vec2> out;
-    for (const auto& t : Triangulate(polygon)) out.insert(out.end(), t.begin(), t.end());
+    for (const auto& t : Triangulate(corners)) out.insert(out.end(), t.begin(), t.end());
     return out;
 }
 

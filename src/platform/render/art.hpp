@@ -28,8 +28,11 @@ struct ArtVertex {
 constexpr int kArtVehicleCount = 5;
 
 // Appends the triangles of shape `name` fitted to a box of `size` centred on the origin.
-// Returns false (and appends nothing) for an unknown name.
-bool BuildArt(std::string_view name, Vec2 size, std::vector<ArtVertex>& out);
+// Returns false (and appends nothing) for an unknown name. `pixels`: how many screen pixels one
+// unit of `size` spans at most, where it is known; curves are then divided only as finely as
+// they need to look round at that size (a small corner may be square), and otherwise as for a
+// shape drawn large.
+bool BuildArt(std::string_view name, Vec2 size, std::vector<ArtVertex>& out, float pixels = 0);
 bool HasArt(std::string_view name);
 // Every shape name, in the order docs/art.md lists them.
 std::vector<std::string> ArtNames();

@@ -257,8 +257,10 @@ std::vector<uint32_t> WeldedPoints(const std::vector<Vec2>& pts) {
     return ids;
 }
 
-// The outer edges, in the order of their triangles.
-std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
+// The outer edges, in the order of their triangles; with `join_straight`, in any order, and
+// outer edges that continue one another in a straight line (a track's straight, laid as a quad a
+// step) joined into one, so that a straight side takes one fringe rather than one a step.
+std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts, bool join_straight = false) {
     std::vector<Edge> edges;
     const size_t n = pts.size() - pts.size() % 3;
     if (n == 0) return edges;
@@ -311,7 +313,38 @@ std::vector<Edge> OuterEdges(const std::vector<Vec2>& pts) {
         edges[e].out_i = mitred(edges[e].i, e);
         edges[e].out_j = mitred(edges[e].j, e);
     }
-    return edges;
+    if (!join_straight) return edges;
+    // The edge that goes on from each edge's end in the same direction, where only the two meet
+    // and the second starts where the first ends (the same winding).
+    constexpr int32_t kNone = -1;
+    std::vector<int32_t> next(edges.size(), kNone);
+    std::vector<uint8_t> has_prev(edges.size(), 0);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        const uint32_t p = id[edges[e].j];
+        if (count[p] != 2) continue;
+        const size_t o = static_cast<size_t>(meeting[p][0]) == e ? meeting[p][1] : meeting[p][0];
+        if (o == e || id[edges[o].i] != p) continue;
+        const Vec2 a = Unit(pts[edges[e].j] - pts[edges[e].i]);
+        const Vec2 b = Unit(pts[edges[o].j] - pts[edges[o].i]);
+        if (Dot(a, b) <= 0 || std::fabs(Cross(a, b)) > 1e-6f) continue;
+        next[e] = static_cast<int32_t>(o);
+        has_prev[o] = 1;
+    }
+    std::vector<Edge> joined;
+    std::vector<uint8_t> done(edges.size(), 0);
+    for (size_t e = 0; e < edges.size(); ++e) {
+        if (has_prev[e]) continue;
+        size_t last = e;
+        done[e] = 1;
+        while (next[last] != kNone && !done[static_cast<size_t>(next[last])]) {
+            last = static_cast<size_t>(next[last]);
+            done[last] = 1;
+        }
+        joined.push_back({edges[e].i, edges[last].j, edges[e].out_i, edges[last].out_j});
+    }
+    for (size_t e = 0; e < edges.size(); ++e)  // a loop of straight edges has no first one
+        if (!done[e]) joined.push_back(edges[e]);
+    return joined;
 }
 
 // The fringe quad of an outer edge (a and b its ends, in the same units as `width`), `width`
@@ -421,13 +454,21 @@ struct DrawCache::Impl {
         return k;
     }
 
-    const Art* FindArt(std::string_view name, Vec2 size) {
+    // `pixels`: the screen pixels a unit of `size` spans at most. The shape is made for the top
+    // of the step of sqrt(2) that holds it, its curves divided as finely as that size needs: one
+    // made for a size on screen serves it up to 1.41 times smaller.
+    const Art* FindArt(std::string_view name, Vec2 size, float pixels) {
+        const int step = pixels > 0 && std::isfinite(pixels)
+                             ? static_cast<int>(std::ceil(2 * std::log2(std::max(pixels, 1e-6f))))
+                             : INT32_MIN;
         std::string key(name);
         key.push_back('\x1f');
         key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key.append(reinterpret_cast<const char*>(&step), sizeof step);
         if (auto it = art.find(key); it != art.end()) return &it->second;
         Art made;
-        if (!BuildArt(name, size, made.vertices)) return nullptr;
+        const float made_for = step == INT32_MIN ? 0 : std::exp2(0.5f * static_cast<float>(step));
+        if (!BuildArt(name, size, made.vertices, made_for)) return nullptr;
         if (smooth) {
             std::vector<Vec2> pts;
             pts.reserve(made.vertices.size());
@@ -660,28 +701,29 @@ class Collector {
     void DrawMesh(const MeshRenderer2D& m) {
         if (m.color.a <= 0) return;
         const Affine to_world = WorldAffine(m.gameObject());
+        const float scale = camera_affine_.After(to_world).Scale();
+        const std::vector<Vec2>& triangles = m.TrianglesAt(scale);
         if (!cache_.blocks) {
             const Affine to_screen = camera_affine_.After(to_world);
-            for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
-                out_->AddTriangle(to_screen(m.triangles[i]), to_screen(m.triangles[i + 1]),
-                                  to_screen(m.triangles[i + 2]), m.color);
+            for (size_t i = 0; i + 2 < triangles.size(); i += 3)
+                out_->AddTriangle(to_screen(triangles[i]), to_screen(triangles[i + 1]),
+                                  to_screen(triangles[i + 2]), m.color);
             return;
         }
         auto& e = cache_.meshes[&m];
         e.seen = true;
         const bool smooth = cache_.smooth && m.smoothEdges;
-        if (!SameBytes(e.source, m.triangles)) {
-            e.source = m.triangles;
+        if (!SameBytes(e.source, triangles)) {
+            e.source = triangles;
             e.edges_made = false;
             e.block.reset();
         }
         if (smooth && !e.edges_made) {
-            e.edges = OuterEdges(e.source);
+            e.edges = OuterEdges(e.source, true);
             e.edges_made = true;
             e.block.reset();
         }
         // Kept in world units: a camera that pans or follows a car moves the block as a whole.
-        const float scale = camera_affine_.After(to_world).Scale();
         if (!e.block || !(e.color == m.color) || !(e.to_world == to_world) || e.smooth != smooth ||
             (smooth && !CloseScale(e.scale, scale))) {
             e.color = m.color;
@@ -711,10 +753,11 @@ class Collector {
 
     void DrawSprite(const SpriteRenderer& s) {
         if (s.color.a <= 0 || s.sprite.empty()) return;
-        const DrawCache::Impl::Art* art = cache_.FindArt(s.sprite, {1, 1});
-        if (!art) return;
         Affine to_world = WorldAffine(s.gameObject());
         if (s.flipX) to_world = to_world.After({-1, 0, 0, 1, 0, 0});
+        const DrawCache::Impl::Art* art =
+            cache_.FindArt(s.sprite, {1, 1}, camera_affine_.After(to_world).Stretch());
+        if (!art) return;
         owner_ = &s;
         rank_ = 0;
         EmitArt(*art, to_world, camera_affine_, s.color);
@@ -749,6 +792,38 @@ class Collector {
         out_->AddBlock(e.block, camera_affine_);
     }
 
+    // Drops the points that lie on the straight line between their neighbours (within
+    // `tolerance`, between them): a border's long straights, given a point every two thirds of a
+    // unit, then take two triangles and their fringes instead of dozens. Widths and colours run
+    // along the line's length, which stays the same, so they do not change either.
+    static void DropStraightPoints(std::vector<Vec2>& pts, std::vector<float>& along,
+                                   float tolerance) {
+        if (pts.size() < 3) return;
+        // pts[0, kept) are kept, the last of them once pts[last]; the points after `last` up to
+        // i are dropped if each lies on the straight line from it to pts[i + 1].
+        size_t kept = 1, last = 0;
+        for (size_t i = 1; i + 1 < pts.size(); ++i) {
+            const Vec2 a = pts[kept - 1], c = pts[i + 1];
+            const Vec2 ac = c - a;
+            const float len = Length(ac);
+            bool straight = len > 0;
+            for (size_t k = last + 1; k <= i && straight; ++k) {
+                const Vec2 b = pts[k];
+                straight = Dot(b - a, ac) > 0 && Dot(c - b, ac) > 0 &&
+                           std::fabs(Cross(ac, b - a)) <= tolerance * len;
+            }
+            if (straight) continue;
+            pts[kept] = pts[i];
+            along[kept] = along[i];
+            ++kept;
+            last = i;
+        }
+        pts[kept] = pts.back();
+        along[kept] = along.back();
+        pts.resize(kept + 1);
+        along.resize(kept + 1);
+    }
+
     // The line's triangles with its points mapped by `map`, `unit` output units a world unit (for
     // the widths), with a fringe `fringe` output units wide.
     void LineTriangles(const LineRenderer& l, const Affine& map, float unit, float fringe) {
@@ -767,6 +842,7 @@ class Collector {
             pts.push_back(p);
             along.push_back(total);
         }
+        DropStraightPoints(pts, along, 1e-2f * fringe);
         if (pts.size() < 2) return;
         const float ppu = unit;
         const size_t n = pts.size();
@@ -902,8 +978,9 @@ class Collector {
         if (fill != Image::FillMethod::None && !(amount > 0)) return;
         const Vec2 size = mx - mn;
         if (size.x <= 0 || size.y <= 0) return;
-        const DrawCache::Impl::Art* art = cache_.FindArt(sprite, size);
-        if (!art) art = cache_.FindArt("rect", size);
+        const float pixels = space.to_screen.Stretch();
+        const DrawCache::Impl::Art* art = cache_.FindArt(sprite, size, pixels);
+        if (!art) art = cache_.FindArt("rect", size, pixels);
         if (!art) return;
         const Vec2 centre = (mn + mx) * 0.5f;
         const bool clipped = fill != Image::FillMethod::None && amount < 1;

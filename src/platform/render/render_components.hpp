@@ -78,6 +78,19 @@ public:
     int sortingOrder = 0;
     // Outer edges fade out over a pixel in the window; off for many tiny shapes (grid dots).
     bool smoothEdges = true;
+    // Coarser stand-ins for `triangles` when the mesh is small on screen (a grid of dots a pixel
+    // or two across needs fewer corners than one zoomed in), from the coarsest: the first whose
+    // `belowPixels` is above the pixels a local unit spans is drawn instead.
+    struct Coarser {
+        float belowPixels = 0;
+        std::vector<Vec2> triangles;
+    };
+    std::vector<Coarser> coarser;
+    const std::vector<Vec2>& TrianglesAt(float pixelsPerUnit) const {
+        for (const Coarser& c : coarser)
+            if (pixelsPerUnit < c.belowPixels) return c.triangles;
+        return triangles;
+    }
 };
 
 }  // namespace gr
