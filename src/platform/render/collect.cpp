@@ -493,8 +493,7 @@ struct DrawCache::Impl {
         // Kept for many frames: a list grown triangle by triangle holds up to twice its size.
         block->vertices.shrink_to_fit();
         block->stamp = next_stamp++;
-        for (const DrawVertex& v : block->vertices)
-            block->reach = std::max({block->reach, std::fabs(v.pos.x), std::fabs(v.pos.y)});
+        block->Measure();
         return block;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/render/draw_list.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gr {
@@ -16,6 +17,24 @@ bool SameText(const DrawText& a, const DrawText& b, float tolerance) {
 }
 
 }  // namespace
+
+void DrawBlock::Measure() {
+    reach = 0;
+    parts.clear();
+    const size_t part_vertices = kPartTriangles * 3;
+    parts.reserve((vertices.size() + part_vertices - 1) / part_vertices);
+    for (size_t first = 0; first < vertices.size(); first += part_vertices) {
+        const size_t end = std::min(vertices.size(), first + part_vertices);
+        Part part{vertices[first].pos, vertices[first].pos};
+        for (size_t i = first; i < end; ++i) {
+            const Vec2 p = vertices[i].pos;
+            reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+            part.lo = {std::min(part.lo.x, p.x), std::min(part.lo.y, p.y)};
+            part.hi = {std::max(part.hi.x, p.x), std::max(part.hi.y, p.y)};
+        }
+        parts.push_back(part);
+    }
+}
 
 bool PaintsTheSame(const DrawList& a, const DrawList& b, float tolerance) {
     if (a.width != b.width || a.height != b.height || !SameBytes(a.clear, b.clear)) return false;

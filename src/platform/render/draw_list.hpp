@@ -66,6 +66,18 @@ struct DrawBlock {
     std::vector<DrawVertex> vertices;
     uint64_t stamp = 0;
     float reach = 0;  // the largest |x| or |y| of its vertices (how far a change of map moves them)
+    // The bounds of each run of kPartTriangles triangles, in order (the last run may be
+    // shorter): a painter that paints only part of the view (the strips a moved layer uncovers)
+    // skips the runs that lie outside it without mapping their vertices. Empty when not
+    // measured: every triangle is then mapped.
+    struct Part {
+        Vec2 lo, hi;
+    };
+    static constexpr size_t kPartTriangles = 32;
+    std::vector<Part> parts;
+
+    // Sets `reach` and `parts` from the vertices.
+    void Measure();
 };
 
 struct DrawCommand {

@@ -223,6 +223,45 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
     }
 }
 
+void Painter::AddBlock(const DrawBlock& block, const Affine& map, float x0, float y0, float h,
+                       float sx, float sy) {
+    const DrawVertex* v = block.vertices.data();
+    const size_t count = block.vertices.size();
+    const size_t part_vertices = DrawBlock::kPartTriangles * 3;
+    if (block.parts.size() != (count + part_vertices - 1) / part_vertices) {
+        AddTriangles(v, count, map, x0, y0, h, sx, sy);
+        return;
+    }
+    // A part's corners, mapped as its vertices are, bound them (the map is affine) but for
+    // rounding, which a pixel's margin covers; a part with a corner not finite is kept.
+    const float left = static_cast<float>(clip_.x) - 1, right = static_cast<float>(clip_.x + clip_.w) + 1;
+    const float top = static_cast<float>(clip_.y) - 1, bottom = static_cast<float>(clip_.y + clip_.h) + 1;
+    size_t run = 0, run_end = 0;  // consecutive parts inside, added together
+    for (size_t i = 0; i < block.parts.size(); ++i) {
+        const DrawBlock::Part& part = block.parts[i];
+        float lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
+        bool finite = true;
+        const Vec2 corners[4] = {part.lo, {part.hi.x, part.lo.y}, {part.lo.x, part.hi.y}, part.hi};
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 p = map(corners[k]);
+            const float x = x0 + p.x * sx, y = y0 + h - p.y * sy;
+            lo_x = k == 0 ? x : std::min(lo_x, x);
+            hi_x = k == 0 ? x : std::max(hi_x, x);
+            lo_y = k == 0 ? y : std::min(lo_y, y);
+            hi_y = k == 0 ? y : std::max(hi_y, y);
+            finite = finite && std::isfinite(x) && std::isfinite(y);
+        }
+        const bool outside = finite && (hi_x < left || lo_x > right || hi_y < top || lo_y > bottom);
+        if (outside) {
+            if (run_end > run) AddTriangles(v + run, run_end - run, map, x0, y0, h, sx, sy);
+            run = run_end = std::min(count, (i + 1) * part_vertices);
+        } else {
+            run_end = std::min(count, (i + 1) * part_vertices);
+        }
+    }
+    if (run_end > run) AddTriangles(v + run, run_end - run, map, x0, y0, h, sx, sy);
+}
+
 void Painter::FlushTriangles() {
     if (!scratch_.empty()) {
         if (draw_) {
@@ -419,8 +458,7 @@ size_t Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view,
         Fill(nullptr, clear);
     }
     for (size_t i = 0; i < steady; ++i)
-        AddTriangles(c[i].block->vertices.data(), c[i].block->vertices.size(), c[i].view, 0, 0,
-                     static_cast<float>(view.h), sx, sy);
+        AddBlock(*c[i].block, c[i].view, 0, 0, static_cast<float>(view.h), sx, sy);
     FlushTriangles();
     if (surface_) {
         draw_ = surface_;
@@ -478,8 +516,7 @@ bool Painter::ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, floa
         Fill(&strip, ToSdl(list.clear));
         for (size_t i = 0; i < held; ++i) {
             const DrawBlock& b = *list.commands[i].block;
-            AddTriangles(b.vertices.data(), b.vertices.size(), layer_maps_[i], 0, 0,
-                         static_cast<float>(view.h), sx, sy);
+            AddBlock(b, layer_maps_[i], 0, 0, static_cast<float>(view.h), sx, sy);
         }
         FlushTriangles();
     }
@@ -561,8 +598,7 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
         Fill(&strip, ToSdl(list.clear));
         for (size_t i = 0; i < held; ++i) {
             const DrawCommand& b = list.commands[i];
-            AddTriangles(b.block->vertices.data(), b.block->vertices.size(), b.view, fx, fy,
-                         static_cast<float>(h), sx, sy);
+            AddBlock(*b.block, b.view, fx, fy, static_cast<float>(h), sx, sy);
         }
         FlushTriangles();
     }

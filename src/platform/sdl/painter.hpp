@@ -95,6 +95,10 @@ class Painter {
     // high whose view starts at (x0, y0); FlushTriangles paints the batch.
     void AddTriangles(const DrawVertex* v, size_t count, const Affine& map, float x0, float y0,
                       float h, float sx, float sy);
+    // AddTriangles of a whole block, leaving out at once each of its parts (DrawBlock::parts)
+    // that lies wholly outside the clip.
+    void AddBlock(const DrawBlock& block, const Affine& map, float x0, float y0, float h, float sx,
+                  float sy);
     void FlushTriangles();
     // Fills a rectangle of the target (all of it when null) with an opaque colour.
     void Fill(const SDL_Rect* rect, SDL_Color c);

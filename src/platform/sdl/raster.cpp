@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 
@@ -21,25 +22,38 @@ struct Format {
         return (static_cast<uint32_t>(r) << rs) | (static_cast<uint32_t>(g) << gs) |
                (static_cast<uint32_t>(b) << bs) | opaque;
     }
+    // Source over with alpha a: each channel (c * a + d * (255 - a) + 127) / 255, computed as
+    // (c * a + d * (255 - a) + 128) * 257 >> 16, which is the same for every byte value.
     uint32_t Blend(uint32_t dst, int r, int g, int b, int a) const {
-        const int na = 255 - a;
+        const uint32_t ua = static_cast<uint32_t>(a), na = 255u - ua;
         auto mix = [&](int s, int shift) {
-            const int d = static_cast<int>((dst >> shift) & 255u);
-            return (s * a + d * na + 127) / 255;
+            const uint32_t d = (dst >> shift) & 255u;
+            return static_cast<int>(((static_cast<uint32_t>(s) * ua + d * na + 128u) * 257u) >> 16);
         };
         return Pack(mix(r, rs), mix(g, gs), mix(b, bs));
     }
 };
 
-// A run of one opaque colour: the C library's wmemset stores it in wide vector words (the
-// plain loop the compiler makes of std::fill_n stores one pixel at a time).
+// A run of one opaque colour. Long runs: the C library's wmemset stores them in wide vector
+// words. Short ones (most spans of a track's small triangles): four pixels a store, the last
+// store ending at the run's end (overlapping the one before it, with the same value), which the
+// plain loop the compiler makes of std::fill_n does one pixel at a time.
 static_assert(sizeof(wchar_t) == sizeof(uint32_t));
-void FillRun(uint32_t* out, int n, uint32_t value) {
-    if (n >= 16)
+[[gnu::always_inline]] inline void FillRun(uint32_t* out, int n, uint32_t value) {
+    if (n >= 32) {
         std::wmemset(reinterpret_cast<wchar_t*>(out), static_cast<wchar_t>(value),
                      static_cast<size_t>(n));
-    else
-        std::fill_n(out, n, value);
+        return;
+    }
+#if defined(__SSE2__)
+    if (n >= 4) {
+        const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+        for (int i = 0; i + 4 < n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), v);
+        return;
+    }
+#endif
+    for (int i = 0; i < n; ++i) out[i] = value;
 }
 
 // A run blended with one colour: the colour's share is worked out once, and four pixels are
@@ -134,6 +148,7 @@ int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.
 // share an edge find the same crossings).
 struct Edge {
     float y_top = 0, y_bottom = 0, x_top = 0, slope = 0;  // a flat edge crosses no row
+    Edge() = default;
     Edge(SDL_FPoint a, SDL_FPoint b) {
         if (a.y == b.y) return;
         if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
@@ -145,135 +160,192 @@ struct Edge {
     float At(float y) const { return x_top + (y - y_top) * slope; }
 };
 
+uint32_t Bits(SDL_Color c) {
+    uint32_t u;
+    std::memcpy(&u, &c, sizeof u);
+    return u;
+}
+
 // The run blender of the last translucent colour, kept from one triangle to the next (a mesh's
 // triangles share one colour).
 struct LastBlend {
     std::optional<BlendRun> run;
-    SDL_Color color{};
+    uint32_t color = 0;
     const BlendRun& For(const Format& f, SDL_Color c) {
-        if (!run || c.r != color.r || c.g != color.g || c.b != color.b || c.a != color.a) {
+        if (!run || Bits(c) != color) {
             run.emplace(f, c);
-            color = c;
+            color = Bits(c);
         }
         return *run;
     }
 };
+
+// What the rows of one triangle need: where it lies, and its two halves' edges.
+struct Rows {
+    uint8_t* pixels;
+    int pitch;
+    int clip_left, clip_right;  // the first and last column painted
+    int row_first, row_split, row_end;
+    Edge upper_a, upper_b, lower_a, lower_b;  // each pair in the order of the triangle's edges
+};
+
+// Every row of the triangle, each span of pixels whose centre lies inside it handed to `span`
+// as (first pixel, count, first column, row centre). One loop per kind of paint, so that the
+// row loop decides nothing the triangle has decided.
+template <class Span>
+void PaintHalf(const Rows& r, const Edge& ea, const Edge& eb, int from, int to, Span&& span) {
+    // Row centres counted up in floats: exact, as every row of a surface is.
+    float y = static_cast<float>(from) + 0.5f;
+    const ptrdiff_t pitch = r.pitch;
+    const int clip_left = r.clip_left, clip_right = r.clip_right;
+    uint8_t* line = r.pixels + static_cast<ptrdiff_t>(from) * pitch;
+    for (int row = from; row < to; ++row, y += 1.0f, line += pitch) {
+        // The two edges in their own order, as a NaN (a point at infinity) would be met otherwise.
+        const float xa = ea.At(y), xb = eb.At(y);
+        float lo = std::min(1e30f, xa), hi = std::max(-1e30f, xa);
+        lo = std::min(lo, xb);
+        hi = std::max(hi, xb);
+        if (!(lo < hi)) continue;
+        // Pixels whose centre lies in [lo, hi).
+        int lo_ceil, hi_ceil;
+        CeilToInts(lo - 0.5f, hi - 0.5f, lo_ceil, hi_ceil);
+        const int first = std::max(clip_left, lo_ceil);
+        const int last = std::min(clip_right, hi_ceil - 1);
+        if (first > last) continue;
+        span(reinterpret_cast<uint32_t*>(line) + first, last - first + 1, first, y);
+    }
+}
+
+template <class Span>
+void PaintRows(const Rows& r, Span&& span) {
+    if (r.row_first < r.row_split) PaintHalf(r, r.upper_a, r.upper_b, r.row_first, r.row_split, span);
+    if (r.row_split < r.row_end) PaintHalf(r, r.lower_a, r.lower_b, r.row_split, r.row_end, span);
+}
 
 void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex* v, bool blend,
              const Format& f, LastBlend& last) {
     const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
     const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
     if (!(std::fabs(area) > 1e-6f)) return;
-    const float y_min = std::min({p0.y, p1.y, p2.y}), y_max = std::max({p0.y, p1.y, p2.y});
+    const SDL_FPoint p[3] = {p0, p1, p2};
+    const float ys[3] = {p0.y, p1.y, p2.y};
+    const int top = ys[0] <= ys[1] ? (ys[0] <= ys[2] ? 0 : 2) : (ys[1] <= ys[2] ? 1 : 2);
+    const int bottom = ys[0] > ys[1] ? (ys[0] > ys[2] ? 0 : 2) : (ys[1] > ys[2] ? 1 : 2);
     // Rows whose centre lies in [y_min, y_max).
-    const int row_first = std::max(clip.y, CeilToInt(y_min - 0.5f));
-    const int row_last =
-        std::min(clip.y + clip.h - 1, CeilToInt(y_max - 0.5f) - 1);
+    const int row_first = std::max(clip.y, CeilToInt(ys[top] - 0.5f));
+    const int row_last = std::min(clip.y + clip.h - 1, CeilToInt(ys[bottom] - 0.5f) - 1);
     if (row_first > row_last) return;
-    const Edge edges[3] = {Edge(p0, p1), Edge(p1, p2), Edge(p2, p0)};
+
+    const uint32_t k0 = Bits(v[0].color), k1 = Bits(v[1].color), k2 = Bits(v[2].color);
+    const bool constant = k0 == k1 && k0 == k2;
+    const SDL_Color c0 = v[0].color;
+    if (constant && blend && c0.a == 0) return;
+
     // A row above the middle point crosses the long edge (top to bottom) and the upper one, a
     // row below it the long edge and the lower one; the third cannot cross it. Edge k joins
     // points k and k + 1: the long edge is the one that does not touch the middle point. Every
     // row from row_first to row_last has its centre in [y_min, y_max) (the clip starts at row 0,
-    // and y - 0.5 is exact for rows on a surface), so no edge needs testing row by row.
-    const float ys[3] = {p0.y, p1.y, p2.y};
-    const int top = ys[0] <= ys[1] ? (ys[0] <= ys[2] ? 0 : 2) : (ys[1] <= ys[2] ? 1 : 2);
-    const int bottom = ys[0] > ys[1] ? (ys[0] > ys[2] ? 0 : 2) : (ys[1] > ys[2] ? 1 : 2);
+    // and y - 0.5 is exact for rows on a surface), so no edge needs testing row by row. Only the
+    // edges of the halves that hold rows are made.
     const int mid = 3 - top - bottom;
     const int long_edge = (mid + 1) % 3;
     const int to_mid = (mid + 2) % 3;  // the edge from point to_mid to the middle point
     const int upper = to_mid == top ? to_mid : mid;
     const int lower = upper == mid ? to_mid : mid;
-    const float y_mid = ys[mid];
+    Rows r;
+    r.pixels = pixels;
+    r.pitch = pitch;
+    r.clip_left = clip.x;
+    r.clip_right = clip.x + clip.w - 1;
+    r.row_first = row_first;
+    r.row_end = row_last + 1;
     // The first row below the middle point.
-    const int row_split = std::clamp(CeilToInt(y_mid - 0.5f), row_first, row_last + 1);
+    r.row_split = std::clamp(CeilToInt(ys[mid] - 0.5f), row_first, row_last + 1);
+    auto edge = [&](int k) { return Edge(p[k], p[(k + 1) % 3]); };
+    const Edge long_side = edge(long_edge);
+    if (r.row_first < r.row_split) {
+        const Edge e = edge(upper);
+        r.upper_a = long_edge < upper ? long_side : e;
+        r.upper_b = long_edge < upper ? e : long_side;
+    }
+    if (r.row_split < r.row_end) {
+        const Edge e = edge(lower);
+        r.lower_a = long_edge < lower ? long_side : e;
+        r.lower_b = long_edge < lower ? e : long_side;
+    }
+
+    const uint32_t solid = f.Pack(c0.r, c0.g, c0.b);
+    if (constant) {
+        if (!blend || c0.a == 255)
+            PaintRows(r, [solid](uint32_t* out, int n, int, float) { FillRun(out, n, solid); });
+        else if (f.bytes)
+            PaintRows(r, [run = &last.For(f, c0)](uint32_t* out, int n, int, float) { (*run)(out, n); });
+        else
+            PaintRows(r, [&](uint32_t* out, int n, int, float) {
+                for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
+            });
+        return;
+    }
 
     // Colour planes: each channel as c0 + dx * (x - x0) + dy * (y - y0).
-    const SDL_Color c0 = v[0].color, c1 = v[1].color, c2 = v[2].color;
-    const bool constant = c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g &&
-                          c0.b == c1.b && c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
-    float base[4] = {}, dx[4] = {}, dy[4] = {};
-    if (!constant) {
-        const float k0[4] = {float(c0.r), float(c0.g), float(c0.b), float(c0.a)};
-        const float k1[4] = {float(c1.r), float(c1.g), float(c1.b), float(c1.a)};
-        const float k2[4] = {float(c2.r), float(c2.g), float(c2.b), float(c2.a)};
-        const float inv = 1.0f / area;
-        for (int c = 0; c < 4; ++c) {
-            dx[c] = ((k1[c] - k0[c]) * (p2.y - p0.y) - (k2[c] - k0[c]) * (p1.y - p0.y)) * inv;
-            dy[c] = ((k2[c] - k0[c]) * (p1.x - p0.x) - (k1[c] - k0[c]) * (p2.x - p0.x)) * inv;
-            base[c] = k0[c];
-        }
-    }
-    // One colour fading in or out (a fringe): its red, green and blue planes are flat, so each
-    // pixel's channels are the colour's own bytes, as the planes would give them.
-    const bool fading = !constant && c0.r == c1.r && c0.r == c2.r && c0.g == c1.g &&
-                        c0.g == c2.g && c0.b == c1.b && c0.b == c2.b && std::isfinite(p0.x) &&
-                        std::isfinite(p0.y) && dx[0] == 0 && dy[0] == 0 && dx[1] == 0 &&
-                        dy[1] == 0 && dx[2] == 0 && dy[2] == 0;
-    const bool plain = constant && (!blend || c0.a == 255);
-    const uint32_t solid = f.Pack(c0.r, c0.g, c0.b);
-    if (constant && blend && c0.a == 0) return;
-    const BlendRun* run = constant && !plain && f.bytes ? &last.For(f, c0) : nullptr;
-
-    auto paint_rows = [&](int from, int to, int side) {
-        // The two edges in their own order, as a NaN (a point at infinity) would be met otherwise.
-        const Edge& ea = edges[std::min(long_edge, side)];
-        const Edge& eb = edges[std::max(long_edge, side)];
-        // Row centres counted up in floats: exact, as every row of a surface is.
-        float y = static_cast<float>(from) + 0.5f;
-        for (int row = from; row < to; ++row, y += 1.0f) {
-            const float xa = ea.At(y), xb = eb.At(y);
-            float lo = std::min(1e30f, xa), hi = std::max(-1e30f, xa);
-            lo = std::min(lo, xb);
-            hi = std::max(hi, xb);
-            if (!(lo < hi)) continue;
-            // Pixels whose centre lies in [lo, hi).
-            int lo_ceil, hi_ceil;
-            CeilToInts(lo - 0.5f, hi - 0.5f, lo_ceil, hi_ceil);
-            const int first = std::max(clip.x, lo_ceil);
-            const int last = std::min(clip.x + clip.w - 1, hi_ceil - 1);
-            if (first > last) continue;
-            auto* out =
-                reinterpret_cast<uint32_t*>(pixels + static_cast<ptrdiff_t>(row) * pitch) + first;
-            const int n = last - first + 1;
-            if (plain) {
-                FillRun(out, n, solid);
-                continue;
-            }
-            if (constant) {
-                if (run)
-                    (*run)(out, n);
-                else
-                    for (int i = 0; i < n; ++i) out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, c0.a);
-                continue;
-            }
-            const float x = static_cast<float>(first) + 0.5f;
-            if (fading) {
-                // Only the alpha varies: the colour's channels stay at their bytes.
-                float alpha = base[3] + dx[3] * (x - p0.x) + dy[3] * (y - p0.y);
-                for (int i = 0; i < n; ++i, alpha += dx[3]) {
-                    const int a = Byte(alpha);
-                    if (!blend || a == 255)
-                        out[i] = solid;
-                    else if (a > 0)
-                        out[i] = f.Blend(out[i], c0.r, c0.g, c0.b, a);
-                }
-                continue;
-            }
-            float ch[4];
-            for (int c = 0; c < 4; ++c) ch[c] = base[c] + dx[c] * (x - p0.x) + dy[c] * (y - p0.y);
-            for (int i = 0; i < n; ++i) {
-                const int r = Byte(ch[0]), g = Byte(ch[1]), b = Byte(ch[2]), a = Byte(ch[3]);
-                if (!blend || a == 255)
-                    out[i] = f.Pack(r, g, b);
-                else if (a > 0)
-                    out[i] = f.Blend(out[i], r, g, b, a);
-                for (int c = 0; c < 4; ++c) ch[c] += dx[c];
-            }
-        }
+    const float ex1 = p1.x - p0.x, ey1 = p1.y - p0.y, ex2 = p2.x - p0.x, ey2 = p2.y - p0.y;
+    const float inv = 1.0f / area;
+    const SDL_Color c1 = v[1].color, c2 = v[2].color;
+    auto plane = [&](float a0, float a1, float a2, float& dx, float& dy) {
+        dx = ((a1 - a0) * ey2 - (a2 - a0) * ey1) * inv;
+        dy = ((a2 - a0) * ex1 - (a1 - a0) * ex2) * inv;
     };
-    paint_rows(row_first, row_split, upper);
-    paint_rows(row_split, row_last + 1, lower);
+    // One colour fading in or out (a fringe): its red, green and blue planes are flat (the
+    // points finite, so that no infinity times zero makes them NaN), so each pixel's channels
+    // are the colour's own bytes, as the planes would give them; only the alpha is stepped.
+    const bool fading = ((k0 ^ k1) & 0x00FFFFFFu) == 0 && ((k0 ^ k2) & 0x00FFFFFFu) == 0 &&
+                        std::isfinite(p0.x) && std::isfinite(p0.y) && std::isfinite(ex1) &&
+                        std::isfinite(ey1) && std::isfinite(ex2) && std::isfinite(ey2);
+    if (fading) {
+        if (!blend) {  // every pixel takes the colour's bytes, whatever its alpha
+            PaintRows(r, [solid](uint32_t* out, int n, int, float) { FillRun(out, n, solid); });
+            return;
+        }
+        float dx, dy;
+        plane(float(c0.a), float(c1.a), float(c2.a), dx, dy);
+        const float base = float(c0.a), x0 = p0.x, y0 = p0.y;
+        const Format fmt = f;
+        const int cr = c0.r, cg = c0.g, cb = c0.b;
+        PaintRows(r, [=](uint32_t* out, int n, int first, float y) {
+            const float x = static_cast<float>(first) + 0.5f;
+            float alpha = base + dx * (x - x0) + dy * (y - y0);
+            for (int i = 0; i < n; ++i, alpha += dx) {
+                const int a = Byte(alpha);
+                if (a == 255)
+                    out[i] = solid;
+                else if (a > 0)
+                    out[i] = fmt.Blend(out[i], cr, cg, cb, a);
+            }
+        });
+        return;
+    }
+
+    float base[4], dx[4], dy[4];
+    const float q0[4] = {float(c0.r), float(c0.g), float(c0.b), float(c0.a)};
+    const float q1[4] = {float(c1.r), float(c1.g), float(c1.b), float(c1.a)};
+    const float q2[4] = {float(c2.r), float(c2.g), float(c2.b), float(c2.a)};
+    for (int c = 0; c < 4; ++c) {
+        plane(q0[c], q1[c], q2[c], dx[c], dy[c]);
+        base[c] = q0[c];
+    }
+    PaintRows(r, [&](uint32_t* out, int n, int first, float y) {
+        const float x = static_cast<float>(first) + 0.5f;
+        float ch[4];
+        for (int c = 0; c < 4; ++c) ch[c] = base[c] + dx[c] * (x - p0.x) + dy[c] * (y - p0.y);
+        for (int i = 0; i < n; ++i) {
+            const int r = Byte(ch[0]), g = Byte(ch[1]), b = Byte(ch[2]), a = Byte(ch[3]);
+            if (!blend || a == 255)
+                out[i] = f.Pack(r, g, b);
+            else if (a > 0)
+                out[i] = f.Blend(out[i], r, g, b, a);
+            for (int c = 0; c < 4; ++c) ch[c] += dx[c];
+        }
+    });
 }
 
 }  // namespace
