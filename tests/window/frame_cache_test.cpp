@@ -181,6 +181,33 @@ TEST(FrameCache, APannedLayerShowsWhatAFullRepaintShows) {
     EXPECT_EQ(w.target.painter()->layerHits(), hits + 2);
 }
 
+// The strips a pan uncovers are painted only from the parts of a block that reach them: a mesh
+// of many small squares over the whole view and past it (hundreds of parts, in rows, so that
+// each strip meets some and misses most) panned both ways paints what a full repaint paints.
+TEST(FrameCache, APanPaintsEveryPartOfABlockThatReachesTheStrips) {
+    Window w;
+    auto* dots = w.device->activeScene()->CreateObject("Dots")->AddComponent<MeshRenderer2D>();
+    dots->color = {0, 0, 1, 0.7f};
+    for (float y = -5; y < 5; y += 0.3f)
+        for (float x = -8; x < 8; x += 0.3f)
+            dots->triangles.insert(dots->triangles.end(), {{x, y}, {x + 0.1f, y}, {x + 0.1f, y + 0.1f},
+                                                           {x, y}, {x + 0.1f, y + 0.1f}, {x, y + 0.1f}});
+    w.Frames(6);
+    const size_t hits = w.target.painter()->layerHits();
+    for (const Vec2 pan : {Vec2{13, -9}, Vec2{-27, 31}, Vec2{4, 0}}) {
+        SCOPED_TRACE(pan.x);
+        w.camera->SetPosition({w.camera->position().x + pan.x / 90, w.camera->position().y + pan.y / 90, -10});
+        w.Frames(1);
+        OffscreenTarget fresh(1280, 720);
+        fresh.Paint(w.list);
+        const RgbaImage a = w.target.Read(), b = fresh.Read();
+        size_t differ = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+        EXPECT_EQ(differ, 0u);
+    }
+    EXPECT_EQ(w.target.painter()->layerHits(), hits + 3);
+}
+
 // While the camera zooms, the cached layer is drawn scaled (each pixel from the layer's pixel
 // under its centre), what it leaves uncovered zooming out is painted from the blocks, and once
 // the zoom ends the layer is painted again: the frame is then the one a full repaint makes.
