@@ -12,6 +12,7 @@ namespace {
 
 // Vertices in one batch of triangles at most (20 bytes each).
 constexpr size_t kBatchVertices = 6144;
+static_assert(kBatchVertices % 3 == 0, "a batch holds whole triangles");
 
 SDL_Color ToSdl(VertexColor c) { return {c.red, c.green, c.blue, c.alpha}; }
 SDL_Color ToSdl(Color c) { return ToSdl(VertexColor(c)); }
@@ -192,34 +193,39 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
                            float y0, float h, float sx, float sy) {
     const float left = static_cast<float>(clip_.x), right = static_cast<float>(clip_.x + clip_.w);
     const float top = static_cast<float>(clip_.y), bottom = static_cast<float>(clip_.y + clip_.h);
+    // The batch is written in place: room for a whole batch is kept, `batch_size_` of it used.
+    if (scratch_.size() < kBatchVertices) scratch_.resize(kBatchVertices);
+    const float base = y0 + h;  // as y0 + h - y * sy groups it
     for (size_t t = 0; t + 2 < count; t += 3) {
         SDL_Vertex out[3];
         for (size_t k = 0; k < 3; ++k) {
             const Vec2 p = map(v[t + k].pos);
             out[k].position.x = x0 + p.x * sx;
-            out[k].position.y = y0 + h - p.y * sy;
+            out[k].position.y = base - p.y * sy;
         }
         // Triangles wholly outside what is being painted cost the renderer their set-up (and,
         // blended, a surface of their size in SDL's software renderer): they are left out.
-        const float lo_x = std::min({out[0].position.x, out[1].position.x, out[2].position.x});
-        const float hi_x = std::max({out[0].position.x, out[1].position.x, out[2].position.x});
-        const float lo_y = std::min({out[0].position.y, out[1].position.y, out[2].position.y});
-        const float hi_y = std::max({out[0].position.y, out[1].position.y, out[2].position.y});
-        if (hi_x < left || lo_x > right || hi_y < top || lo_y > bottom) continue;
-        bool opaque = true;
-        for (size_t k = 0; k < 3; ++k) {
-            out[k].color = ToSdl(v[t + k].color);
-            out[k].tex_coord = {0, 0};
-            opaque = opaque && out[k].color.a == 255;
-        }
+        const float x_a = out[0].position.x, x_b = out[1].position.x, x_c = out[2].position.x;
+        const float y_a = out[0].position.y, y_b = out[1].position.y, y_c = out[2].position.y;
+        const float lo_x = std::min(std::min(x_a, x_b), x_c), hi_x = std::max(std::max(x_a, x_b), x_c);
+        const float lo_y = std::min(std::min(y_a, y_b), y_c), hi_y = std::max(std::max(y_a, y_b), y_c);
+        if ((hi_x < left) | (lo_x > right) | (hi_y < top) | (lo_y > bottom)) continue;
+        const bool opaque = v[t].color.alpha == 255 && v[t + 1].color.alpha == 255 &&
+                            v[t + 2].color.alpha == 255;
         // Opaque triangles are painted without blending (cheaper, the same pixels); a batch
         // holds triangles of one kind, in paint order.
         // A batch is also sent once it is large: a whole track in one batch would hold a
         // megabyte of vertices only to send them together.
-        if ((opaque != batch_opaque_ && !scratch_.empty()) || scratch_.size() >= kBatchVertices)
+        if ((opaque != batch_opaque_ && batch_size_ > 0) || batch_size_ >= kBatchVertices)
             FlushTriangles();
         batch_opaque_ = opaque;
-        scratch_.insert(scratch_.end(), out, out + 3);
+        SDL_Vertex* to = scratch_.data() + batch_size_;
+        for (size_t k = 0; k < 3; ++k) {
+            to[k].position = out[k].position;
+            to[k].color = ToSdl(v[t + k].color);
+            to[k].tex_coord = {0, 0};
+        }
+        batch_size_ += 3;
     }
 }
 
@@ -263,17 +269,17 @@ void Painter::AddBlock(const DrawBlock& block, const Affine& map, float x0, floa
 }
 
 void Painter::FlushTriangles() {
-    if (!scratch_.empty()) {
+    if (batch_size_ > 0) {
         if (draw_) {
             SDL_RenderFlush(renderer_);  // what the renderer was asked to paint before these
-            FillTriangles(draw_, clip_, scratch_.data(), scratch_.size(), !batch_opaque_);
+            FillTriangles(draw_, clip_, scratch_.data(), batch_size_, !batch_opaque_);
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, batch_opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+            SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(batch_size_),
                                nullptr, 0);
         }
     }
-    scratch_.clear();
+    batch_size_ = 0;
 }
 
 void Painter::SetSurface(SDL_Surface* surface) {

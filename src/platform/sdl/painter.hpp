@@ -157,7 +157,8 @@ class Painter {
     std::unordered_map<std::string, int> widths_;  // one-line widths of texts, by size and style
     std::unordered_map<std::string, CachedText> cache_;
     std::list<std::string> ages_;  // most recently used first
-    std::vector<SDL_Vertex> scratch_;  // the batch of triangles
+    std::vector<SDL_Vertex> scratch_;  // room for the batch of triangles
+    size_t batch_size_ = 0;            // the vertices of it in use
     bool batch_opaque_ = false;
     SDL_Surface* surface_ = nullptr;  // the target surface painted directly, if any
     SDL_Surface* draw_ = nullptr;     // where triangles go now: it, or the layer surface

@@ -145,18 +145,12 @@ void CeilToInts(float a, float b, int& ca, int& cb) {
 int Byte(float v) { return v <= 0 ? 0 : v >= 255 ? 255 : static_cast<int>(v + 0.5f); }
 
 // One edge of a triangle, from its upper end to its lower end (so that the two triangles that
-// share an edge find the same crossings).
+// share an edge find the same crossings), as x at a row's centre y.
 struct Edge {
-    float y_top = 0, y_bottom = 0, x_top = 0, slope = 0;  // a flat edge crosses no row
+    float x_top = 0, y_top = 0, slope = 0;
     Edge() = default;
-    Edge(SDL_FPoint a, SDL_FPoint b) {
-        if (a.y == b.y) return;
-        if (b.y < a.y || (b.y == a.y && b.x < a.x)) std::swap(a, b);
-        y_top = a.y;
-        y_bottom = b.y;
-        x_top = a.x;
-        slope = (b.x - a.x) / (b.y - a.y);
-    }
+    Edge(SDL_FPoint upper, SDL_FPoint lower)
+        : x_top(upper.x), y_top(upper.y), slope((lower.x - upper.x) / (lower.y - upper.y)) {}
     float At(float y) const { return x_top + (y - y_top) * slope; }
 };
 
@@ -193,7 +187,7 @@ struct Rows {
 // as (first pixel, count, first column, row centre). One loop per kind of paint, so that the
 // row loop decides nothing the triangle has decided.
 template <class Span>
-void PaintHalf(const Rows& r, const Edge& ea, const Edge& eb, int from, int to, Span&& span) {
+void PaintHalf(const Rows& r, const Edge ea, const Edge eb, int from, int to, Span&& span) {
     // Row centres counted up in floats: exact, as every row of a surface is.
     float y = static_cast<float>(from) + 0.5f;
     const ptrdiff_t pitch = r.pitch;
@@ -225,16 +219,20 @@ void PaintRows(const Rows& r, Span&& span) {
 void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex* v, bool blend,
              const Format& f, LastBlend& last) {
     const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
-    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
-    if (!(std::fabs(area) > 1e-6f)) return;
     const SDL_FPoint p[3] = {p0, p1, p2};
     const float ys[3] = {p0.y, p1.y, p2.y};
-    const int top = ys[0] <= ys[1] ? (ys[0] <= ys[2] ? 0 : 2) : (ys[1] <= ys[2] ? 1 : 2);
-    const int bottom = ys[0] > ys[1] ? (ys[0] > ys[2] ? 0 : 2) : (ys[1] > ys[2] ? 1 : 2);
+    // The highest point (the first of equals) and the lowest (the last of equals).
+    const int top01 = ys[0] <= ys[1] ? 0 : 1, bottom01 = ys[0] > ys[1] ? 0 : 1;
+    const int top = ys[top01] <= ys[2] ? top01 : 2;
+    const int bottom = ys[bottom01] > ys[2] ? bottom01 : 2;
     // Rows whose centre lies in [y_min, y_max).
-    const int row_first = std::max(clip.y, CeilToInt(ys[top] - 0.5f));
-    const int row_last = std::min(clip.y + clip.h - 1, CeilToInt(ys[bottom] - 0.5f) - 1);
+    int row_top, row_bottom;
+    CeilToInts(ys[top] - 0.5f, ys[bottom] - 0.5f, row_top, row_bottom);
+    const int row_first = std::max(clip.y, row_top);
+    const int row_last = std::min(clip.y + clip.h - 1, row_bottom - 1);
     if (row_first > row_last) return;
+    const float area = (p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y);
+    if (!(std::fabs(area) > 1e-6f)) return;
 
     const uint32_t k0 = Bits(v[0].color), k1 = Bits(v[1].color), k2 = Bits(v[2].color);
     const bool constant = k0 == k1 && k0 == k2;
@@ -246,7 +244,8 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     // points k and k + 1: the long edge is the one that does not touch the middle point. Every
     // row from row_first to row_last has its centre in [y_min, y_max) (the clip starts at row 0,
     // and y - 0.5 is exact for rows on a surface), so no edge needs testing row by row. Only the
-    // edges of the halves that hold rows are made.
+    // edges of the halves that hold rows are made; an edge of a half with rows is never flat
+    // (the long one has the triangle's height, the others are each a half's).
     const int mid = 3 - top - bottom;
     const int long_edge = (mid + 1) % 3;
     const int to_mid = (mid + 2) % 3;  // the edge from point to_mid to the middle point
@@ -261,15 +260,14 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     r.row_end = row_last + 1;
     // The first row below the middle point.
     r.row_split = std::clamp(CeilToInt(ys[mid] - 0.5f), row_first, row_last + 1);
-    auto edge = [&](int k) { return Edge(p[k], p[(k + 1) % 3]); };
-    const Edge long_side = edge(long_edge);
+    const Edge long_side(p[top], p[bottom]);
     if (r.row_first < r.row_split) {
-        const Edge e = edge(upper);
+        const Edge e(p[top], p[mid]);
         r.upper_a = long_edge < upper ? long_side : e;
         r.upper_b = long_edge < upper ? e : long_side;
     }
     if (r.row_split < r.row_end) {
-        const Edge e = edge(lower);
+        const Edge e(p[mid], p[bottom]);
         r.lower_a = long_edge < lower ? long_side : e;
         r.lower_b = long_edge < lower ? e : long_side;
     }
