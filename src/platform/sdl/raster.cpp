@@ -85,23 +85,33 @@ class BlendRun {
 #endif
     }
     void operator()(uint32_t* out, int n) const {
-        int i = 0;
 #if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128(), k257 = _mm_set1_epi16(257);
-        for (; i + 4 <= n; i += 4) {
-            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-            auto mix = [&](__m128i half) {
-                const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(half, na_v_), add_v_);
-                return _mm_mulhi_epu16(sum, k257);
-            };
-            const __m128i lo = mix(_mm_unpacklo_epi8(d, zero));
-            const __m128i hi = mix(_mm_unpackhi_epi8(d, zero));
-            const __m128i px =
-                _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep_v_), opaque_v_);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), px);
+        if (n >= 4) {
+            // The last four pixels, read before the blocks write over them: a run that is not
+            // a multiple of four ends with them blended again from what they were (the pixels
+            // it shares with the last block take the same values again).
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + n - 4));
+            int i = 0;
+            for (; i + 4 <= n; i += 4) {
+                auto* at = reinterpret_cast<__m128i*>(out + i);
+                _mm_storeu_si128(at, Four(_mm_loadu_si128(at)));
+            }
+            if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + n - 4), Four(tail));
+            return;
         }
-#endif
-        for (; i < n; ++i) {
+        // One to three pixels, read and written as words of one and two pixels.
+        if (n <= 0) return;
+        if (n == 1) {
+            out[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(Four(_mm_cvtsi32_si128(static_cast<int>(out[0])))));
+            return;
+        }
+        const __m128i two = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out));
+        const __m128i px = Four(n == 2 ? two
+                                       : _mm_unpacklo_epi64(two, _mm_cvtsi32_si128(static_cast<int>(out[2]))));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), px);
+        if (n == 3) out[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(px, 8)));
+#else
+        for (int i = 0; i < n; ++i) {
             const uint32_t d = out[i];
             uint32_t px = 0;
             for (int b = 0; b < 4; ++b) {
@@ -110,9 +120,23 @@ class BlendRun {
             }
             out[i] = (px & keep_) | opaque_;
         }
+#endif
     }
 
   private:
+#if defined(__SSE2__)
+    // Four pixels blended, each channel in a 16-bit lane.
+    __m128i Four(__m128i d) const {
+        const __m128i zero = _mm_setzero_si128(), k257 = _mm_set1_epi16(257);
+        auto mix = [&](__m128i half) {
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(half, na_v_), add_v_);
+            return _mm_mulhi_epu16(sum, k257);
+        };
+        const __m128i lo = mix(_mm_unpacklo_epi8(d, zero));
+        const __m128i hi = mix(_mm_unpackhi_epi8(d, zero));
+        return _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep_v_), opaque_v_);
+    }
+#endif
     uint32_t opaque_, keep_ = 0, na_ = 0;
     uint32_t add_[4] = {};
 #if defined(__SSE2__)
