@@ -17,8 +17,9 @@ build=${1:-build/default}; runs=${2:-5}; shift 2 || true
 drivers=("$@"); [ ${#drivers[@]} -gt 0 ] || drivers=(x11 dummy)
 here=$(cd "$(dirname "$0")" && pwd)
 # GAME=path measures another build of the game (an older one, for a before-and-after figure);
-# ONLY="race600 wait" picks the measures.
-game=${GAME:-$build/gridrally}; minimal="$build/minimal_sdl"
+# ONLY="race600 wait" picks the measures. BEFORE=path also runs that build in each round of
+# race600 and idle23, after the game, and prints its medians beside the game's.
+game=${GAME:-$build/gridrally}; minimal="$build/minimal_sdl"; before=${BEFORE:-}
 only=${ONLY:-race600 idle23 wait turn}
 work=$(mktemp -d)
 . "$(dirname "$0")/xvfb.sh"
@@ -52,16 +53,20 @@ cpu10() {
 for driver in "${drivers[@]}"; do
   for what in race600 idle23; do
     case " $only " in *" $what "*) ;; *) continue ;; esac
-    : >"$work/g"; : >"$work/m"; : >"$work/s"
-    for i in $(seq 0 "$runs"); do
+    : >"$work/g"; : >"$work/m"; : >"$work/s"; : >"$work/b"
+    play() {  # PROGRAM: one run of the measure
       if [ $what = race600 ]; then
-        g=$(run "$driver" "$game" --script "$here/race-600.txt" --store "$work/s.sqlite")
+        run "$driver" "$1" --script "$here/race-600.txt" --store "$work/s.sqlite"
       else
-        g=$(run "$driver" "$game" --scene Track23 --frames 600 --store "$work/s.sqlite")
+        run "$driver" "$1" --scene Track23 --frames 600 --store "$work/s.sqlite"
       fi
+    }
+    for i in $(seq 0 "$runs"); do
+      g=$(play "$game")
+      [ -n "$before" ] && b=$(play "$before")
       m=$(run "$driver" env GR_FRAMES=600 "$minimal")
       [ "$driver" = x11 ] && s=$(run "$driver" env GR_FRAMES=600 SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0 "$minimal")
-      [ "$i" -gt 0 ] && { echo "$g" >>"$work/g"; echo "$m" >>"$work/m"; [ "$driver" = x11 ] && echo "$s" >>"$work/s"; }
+      [ "$i" -gt 0 ] && { echo "$g" >>"$work/g"; echo "$m" >>"$work/m"; [ "$driver" = x11 ] && echo "$s" >>"$work/s"; [ -n "$before" ] && echo "$b" >>"$work/b"; }
     done
     for col in 1 2 3; do
       gv=$(cut -d' ' -f$col "$work/g" | median); mv=$(cut -d' ' -f$col "$work/m" | median)
@@ -70,6 +75,10 @@ for driver in "${drivers[@]}"; do
       if [ "$driver" = x11 ]; then
         sv=$(cut -d' ' -f$col "$work/s" | median)
         line="$line minimal_sw $sv ratio $(ratio "$gv" "$sv")"
+      fi
+      if [ -n "$before" ]; then
+        bv=$(cut -d' ' -f$col "$work/b" | median)
+        line="$line before $bv ratio $(ratio "$bv" "$mv")"
       fi
       echo "$line"
     done

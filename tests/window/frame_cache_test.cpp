@@ -56,6 +56,18 @@ struct Window {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) device->Step();
     }
+    // Pans the camera by `pan` pixels and paints a frame: the pixels that differ from a full
+    // repaint of the same list.
+    size_t PanAndCompare(Vec2 pan) {
+        camera->SetPosition({camera->position().x + pan.x / 90, camera->position().y + pan.y / 90, -10});
+        Frames(1);
+        OffscreenTarget fresh(1280, 720);
+        fresh.Paint(list);
+        const RgbaImage a = target.Read(), b = fresh.Read();
+        size_t differ = 0;
+        for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
+        return differ;
+    }
     // The colour at world point (x, y) after two more frames (the second one paints from the
     // cached layer when nothing changed).
     std::array<int, 3> ColourAt(float x, float y) {
@@ -169,14 +181,7 @@ TEST(FrameCache, APannedLayerShowsWhatAFullRepaintShows) {
     w.Frames(3);
     const size_t hits = w.target.painter()->layerHits();
     for (const Vec2 pan : {Vec2{10, -20}, Vec2{-35, 7}}) {
-        w.camera->SetPosition({w.camera->position().x + pan.x / 90, w.camera->position().y + pan.y / 90, -10});
-        w.Frames(1);
-        OffscreenTarget fresh(1280, 720);
-        fresh.Paint(w.list);
-        const RgbaImage a = w.target.Read(), b = fresh.Read();
-        size_t differ = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
-        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(w.PanAndCompare(pan), 0u);
     }
     EXPECT_EQ(w.target.painter()->layerHits(), hits + 2);
 }
@@ -196,14 +201,7 @@ TEST(FrameCache, APanPaintsEveryPartOfABlockThatReachesTheStrips) {
     const size_t hits = w.target.painter()->layerHits();
     for (const Vec2 pan : {Vec2{13, -9}, Vec2{-27, 31}, Vec2{4, 0}}) {
         SCOPED_TRACE(pan.x);
-        w.camera->SetPosition({w.camera->position().x + pan.x / 90, w.camera->position().y + pan.y / 90, -10});
-        w.Frames(1);
-        OffscreenTarget fresh(1280, 720);
-        fresh.Paint(w.list);
-        const RgbaImage a = w.target.Read(), b = fresh.Read();
-        size_t differ = 0;
-        for (size_t i = 0; i < a.pixels.size(); ++i) differ += a.pixels[i] != b.pixels[i];
-        EXPECT_EQ(differ, 0u);
+        EXPECT_EQ(w.PanAndCompare(pan), 0u);
     }
     EXPECT_EQ(w.target.painter()->layerHits(), hits + 3);
 }
