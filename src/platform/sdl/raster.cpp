@@ -331,19 +331,45 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
         float dx, dy;
         plane(float(c0.a), float(c1.a), float(c2.a), dx, dy);
         const float base = float(c0.a), x0 = p0.x, y0 = p0.y;
+        auto fade = [&](auto blend_one) {
+            PaintRows(r, [=](uint32_t* out, int n, int first, float y) {
+                const float x = static_cast<float>(first) + 0.5f;
+                float alpha = base + dx * (x - x0) + dy * (y - y0);
+                for (int i = 0; i < n; ++i, alpha += dx) {
+                    const int a = Byte(alpha);
+                    if (a == 255)
+                        out[i] = solid;
+                    else if (a > 0)
+                        out[i] = blend_one(out[i], a);
+                }
+            });
+        };
+#if defined(__SSE2__)
+        if (f.bytes) {
+            // One pixel at a time, its channels in 16-bit lanes as BlendRun has them: the same
+            // values as Format::Blend gives.
+            const __m128i colour = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(solid)),
+                                                     _mm_setzero_si128());
+            const __m128i keep = _mm_cvtsi32_si128(
+                static_cast<int>((255u << f.rs) | (255u << f.gs) | (255u << f.bs)));
+            const __m128i opaque = _mm_cvtsi32_si128(static_cast<int>(f.opaque));
+            fade([=](uint32_t dst, int a) {
+                const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)),
+                                                    _mm_setzero_si128());
+                const __m128i sum = _mm_add_epi16(
+                    _mm_add_epi16(_mm_mullo_epi16(colour, _mm_set1_epi16(static_cast<short>(a))),
+                                  _mm_mullo_epi16(d, _mm_set1_epi16(static_cast<short>(255 - a)))),
+                    _mm_set1_epi16(128));
+                const __m128i px = _mm_mulhi_epu16(sum, _mm_set1_epi16(257));
+                return static_cast<uint32_t>(_mm_cvtsi128_si32(
+                    _mm_or_si128(_mm_and_si128(_mm_packus_epi16(px, px), keep), opaque)));
+            });
+            return;
+        }
+#endif
         const Format fmt = f;
         const int cr = c0.r, cg = c0.g, cb = c0.b;
-        PaintRows(r, [=](uint32_t* out, int n, int first, float y) {
-            const float x = static_cast<float>(first) + 0.5f;
-            float alpha = base + dx * (x - x0) + dy * (y - y0);
-            for (int i = 0; i < n; ++i, alpha += dx) {
-                const int a = Byte(alpha);
-                if (a == 255)
-                    out[i] = solid;
-                else if (a > 0)
-                    out[i] = fmt.Blend(out[i], cr, cg, cb, a);
-            }
-        });
+        fade([=](uint32_t dst, int a) { return fmt.Blend(dst, cr, cg, cb, a); });
         return;
     }
 
