@@ -217,8 +217,31 @@ void PaintHalf(const Rows& r, const Edge ea, const Edge eb, int from, int to, Sp
     const ptrdiff_t pitch = r.pitch;
     const int clip_left = r.clip_left, clip_right = r.clip_right;
     uint8_t* line = r.pixels + static_cast<ptrdiff_t>(from) * pitch;
+#if defined(__SSE2__)
+    // Both edges at once, lane by lane the same operations as Edge::At.
+    const __m128 x_tops = _mm_setr_ps(ea.x_top, eb.x_top, 0, 0);
+    const __m128 y_tops = _mm_setr_ps(ea.y_top, eb.y_top, 0, 0);
+    const __m128 slopes = _mm_setr_ps(ea.slope, eb.slope, 0, 0);
+    const __m128 far = _mm_set_ss(1e30f), near = _mm_set_ss(-1e30f), half = _mm_set1_ps(0.5f);
+#endif
     for (int row = from; row < to; ++row, y += 1.0f, line += pitch) {
         // The two edges in their own order, as a NaN (a point at infinity) would be met otherwise.
+#if defined(__SSE2__)
+        // min_ss(a, b) is a < b ? a : b and max_ss(a, b) a > b ? a : b: std::min and std::max
+        // with their arguments the other way round, NaN included.
+        const __m128 xs = _mm_add_ps(x_tops, _mm_mul_ps(_mm_sub_ps(_mm_set1_ps(y), y_tops), slopes));
+        const __m128 xb = _mm_shuffle_ps(xs, xs, 1);
+        const __m128 lo = _mm_min_ss(xb, _mm_min_ss(xs, far));
+        const __m128 hi = _mm_max_ss(xb, _mm_max_ss(xs, near));
+        if (!_mm_comilt_ss(lo, hi)) continue;
+        // Pixels whose centre lies in [lo, hi).
+        const __m128 ends = _mm_sub_ps(_mm_unpacklo_ps(lo, hi), half);
+        const __m128i whole = _mm_cvttps_epi32(ends);
+        const __m128i up = _mm_castps_si128(_mm_cmpgt_ps(ends, _mm_cvtepi32_ps(whole)));
+        const __m128i ceiled = _mm_sub_epi32(whole, up);
+        const int lo_ceil = _mm_cvtsi128_si32(ceiled);
+        const int hi_ceil = _mm_cvtsi128_si32(_mm_shuffle_epi32(ceiled, 1));
+#else
         const float xa = ea.At(y), xb = eb.At(y);
         float lo = std::min(1e30f, xa), hi = std::max(-1e30f, xa);
         lo = std::min(lo, xb);
@@ -227,6 +250,7 @@ void PaintHalf(const Rows& r, const Edge ea, const Edge eb, int from, int to, Sp
         // Pixels whose centre lies in [lo, hi).
         int lo_ceil, hi_ceil;
         CeilToInts(lo - 0.5f, hi - 0.5f, lo_ceil, hi_ceil);
+#endif
         const int first = std::max(clip_left, lo_ceil);
         const int last = std::min(clip_right, hi_ceil - 1);
         if (first > last) continue;
