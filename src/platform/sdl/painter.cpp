@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gr {
 namespace {
 
@@ -196,20 +200,42 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
     // The batch is written in place: room for a whole batch is kept, `batch_size_` of it used.
     if (scratch_.size() < kBatchVertices) scratch_.resize(kBatchVertices);
     const float base = y0 + h;  // as y0 + h - y * sy groups it
+#if defined(__SSE2__)
+    // A vertex as one vector (x, y), mapped by the same operations, lane by lane, as `map` and
+    // the placement in the target (base - y * sy is exactly base + y * -sy).
+    const __m128 m_x = _mm_setr_ps(map.a, map.b, 0, 0), m_y = _mm_setr_ps(map.c, map.d, 0, 0);
+    const __m128 m_t = _mm_setr_ps(map.tx, map.ty, 0, 0);
+    const __m128 origin = _mm_setr_ps(x0, base, 0, 0), scale = _mm_setr_ps(sx, -sy, 0, 0);
+    const __m128 clip_lo = _mm_setr_ps(left, top, 0, 0), clip_hi = _mm_setr_ps(right, bottom, 0, 0);
+    auto place = [&](Vec2 p) {
+        const __m128 q = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(m_x, _mm_set1_ps(p.x)), _mm_mul_ps(m_y, _mm_set1_ps(p.y))), m_t);
+        return _mm_add_ps(origin, _mm_mul_ps(q, scale));
+    };
+#endif
     for (size_t t = 0; t + 2 < count; t += 3) {
-        SDL_Vertex out[3];
-        for (size_t k = 0; k < 3; ++k) {
-            const Vec2 p = map(v[t + k].pos);
-            out[k].position.x = x0 + p.x * sx;
-            out[k].position.y = base - p.y * sy;
-        }
+        SDL_FPoint pos[3];
         // Triangles wholly outside what is being painted cost the renderer their set-up (and,
         // blended, a surface of their size in SDL's software renderer): they are left out.
-        const float x_a = out[0].position.x, x_b = out[1].position.x, x_c = out[2].position.x;
-        const float y_a = out[0].position.y, y_b = out[1].position.y, y_c = out[2].position.y;
-        const float lo_x = std::min(std::min(x_a, x_b), x_c), hi_x = std::max(std::max(x_a, x_b), x_c);
-        const float lo_y = std::min(std::min(y_a, y_b), y_c), hi_y = std::max(std::max(y_a, y_b), y_c);
+#if defined(__SSE2__)
+        const __m128 a = place(v[t].pos), b = place(v[t + 1].pos), c = place(v[t + 2].pos);
+        const __m128 lo = _mm_min_ps(_mm_min_ps(a, b), c), hi = _mm_max_ps(_mm_max_ps(a, b), c);
+        if (_mm_movemask_ps(_mm_or_ps(_mm_cmplt_ps(hi, clip_lo), _mm_cmpgt_ps(lo, clip_hi))) & 3)
+            continue;
+        _mm_storel_pi(reinterpret_cast<__m64*>(&pos[0]), a);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&pos[1]), b);
+        _mm_storel_pi(reinterpret_cast<__m64*>(&pos[2]), c);
+#else
+        for (size_t k = 0; k < 3; ++k) {
+            const Vec2 p = map(v[t + k].pos);
+            pos[k] = {x0 + p.x * sx, base - p.y * sy};
+        }
+        const float lo_x = std::min(std::min(pos[0].x, pos[1].x), pos[2].x);
+        const float hi_x = std::max(std::max(pos[0].x, pos[1].x), pos[2].x);
+        const float lo_y = std::min(std::min(pos[0].y, pos[1].y), pos[2].y);
+        const float hi_y = std::max(std::max(pos[0].y, pos[1].y), pos[2].y);
         if ((hi_x < left) | (lo_x > right) | (hi_y < top) | (lo_y > bottom)) continue;
+#endif
         const bool opaque = v[t].color.alpha == 255 && v[t + 1].color.alpha == 255 &&
                             v[t + 2].color.alpha == 255;
         // Opaque triangles are painted without blending (cheaper, the same pixels); a batch
@@ -221,7 +247,7 @@ void Painter::AddTriangles(const DrawVertex* v, size_t count, const Affine& map,
         batch_opaque_ = opaque;
         SDL_Vertex* to = scratch_.data() + batch_size_;
         for (size_t k = 0; k < 3; ++k) {
-            to[k].position = out[k].position;
+            to[k].position = pos[k];
             to[k].color = ToSdl(v[t + k].color);
             to[k].tex_coord = {0, 0};
         }

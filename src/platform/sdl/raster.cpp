@@ -294,9 +294,10 @@ void FillOne(uint8_t* pixels, int pitch, const SDL_Rect& clip, const SDL_Vertex*
     // and y - 0.5 is exact for rows on a surface), so no edge needs testing row by row. Only the
     // edges of the halves that hold rows are made; an edge of a half with rows is never flat
     // (the long one has the triangle's height, the others are each a half's).
+    static constexpr int kNext[3] = {1, 2, 0}, kPrevious[3] = {2, 0, 1};
     const int mid = 3 - top - bottom;
-    const int long_edge = (mid + 1) % 3;
-    const int to_mid = (mid + 2) % 3;  // the edge from point to_mid to the middle point
+    const int long_edge = kNext[mid];
+    const int to_mid = kPrevious[mid];  // the edge from point to_mid to the middle point
     const int upper = to_mid == top ? to_mid : mid;
     const int lower = upper == mid ? to_mid : mid;
     Rows r;
