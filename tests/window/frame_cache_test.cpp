@@ -12,6 +12,7 @@
 #include "platform/render/collect.hpp"
 #include "platform/render/render_components.hpp"
 #include "platform/sdl/window.hpp"
+#include "platform/ui/ui.hpp"
 #include "scenes/race_scene.hpp"
 
 namespace gr {
@@ -344,6 +345,73 @@ TEST(FrameCache, ChangedRectanglesPaintWhatAFullRepaintPaints) {
         EXPECT_EQ(differ, 0u);
         EXPECT_TRUE(over.PaintOver(changed, changed).empty());  // nothing changed, nothing painted
     }
+}
+
+// A panel that stays the same over a camera that pans is laid from an image of it, painted once;
+// every change of what it shows reaches the pixels, which are a full repaint's within the
+// rounding of premultiplied compositing: at most 2 steps a channel (each translucent blend of
+// the fill and of a text rounds on its own, and laying the image rounds once more).
+TEST(FrameCache, AStillPanelLaidFromItsImageShowsWhatAFullRepaintShows) {
+    Window w;
+    w.mesh->color = {1, 0, 0, 0.6f};
+    Scene& scene = *w.device->activeScene();
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto ui = [&](const char* name, GameObject* parent, Vec2 at, Vec2 size) {
+        GameObject* o = scene.CreateObject(name, parent);
+        o->SetLocalPosition({at.x, at.y, 0});
+        o->AddComponent<RectUI>()->size = size;
+        return o;
+    };
+    // Over the square's edge (the layer under it changes as the camera pans).
+    GameObject* panel = ui("Panel", canvas, {560, 400}, {300, 110});
+    auto* back = panel->AddComponent<Image>();
+    back->sprite = "panel";
+    back->color = {0.2f, 0.25f, 0.35f, 0.85f};
+    GameObject* medal = ui("Medal", panel, {-100, 0}, {80, 80});
+    auto* medal_image = medal->AddComponent<Image>();
+    medal_image->sprite = "medal";
+    medal_image->color = {0.95f, 0.75f, 0.2f, 1};
+    auto* label = ui("Label", panel, {40, 0}, {180, 60})->AddComponent<Text>();
+    label->text = "Lap 1";
+    label->fontSize = 30;
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool laid = true;  // a panel shown
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"the panel hidden", [&] { panel->SetActive(false); }, false},
+        {"the panel shown", [&] { panel->SetActive(true); }},
+        {"the panel moved", [&] { panel->SetLocalPosition({620, 380, 0}); }},
+        {"the medal's colour", [&] { medal_image->color = {0.7f, 0.7f, 0.75f, 1}; }},
+        {"the medal hidden", [&] { medal->SetActive(false); }},
+        {"the label's text", [&] { label->text = "Lap 2"; }},
+    };
+    Painter& painter = *w.target.painter();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const size_t hits = painter.overlayHits();
+        for (int frame = 0; frame < 6; ++frame) {
+            SCOPED_TRACE(frame);
+            // A pan of whole pixels: the layer moves under the panel.
+            w.camera->SetPosition({w.camera->position().x + 3.0f / 90, w.camera->position().y, -10});
+            w.Frames(1);
+            OffscreenTarget fresh(1280, 720);
+            fresh.Paint(w.list);  // a first frame: every command painted
+            const RgbaImage a = w.target.Read(), b = fresh.Read();
+            int most = 0;
+            for (size_t i = 0; i < a.pixels.size(); ++i)
+                most = std::max(most, std::abs(a.pixels[i] - b.pixels[i]));
+            EXPECT_LE(most, 2);
+        }
+        // A few frames after the change the panel is laid from its image again.
+        EXPECT_EQ(painter.overlayHits() > hits, c.laid);
+    }
+    EXPECT_LE(painter.overlayBytes(), 320u * 1024u);
 }
 
 // ---- tracks read on demand ------------------------------------------------------------------

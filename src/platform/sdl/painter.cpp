@@ -4,6 +4,7 @@
 #include "platform/sdl/raster.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -165,6 +166,15 @@ void Painter::PaintText(const DrawText& t, SDL_Rect view, float sx, float sy) {
     SDL_RenderCopyF(renderer_, texture, &src, &dst);
 }
 
+void Painter::WhiteCoverage(const CachedText& text, void* pixels, int pitch) {
+    for (int y = 0; y < text.h; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
+                                              static_cast<ptrdiff_t>(y) * pitch);
+        const Uint8* a = text.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(text.w);
+        for (int x = 0; x < text.w; ++x) row[x] = (static_cast<Uint32>(a[x]) << 24) | 0x00FFFFFFu;
+    }
+}
+
 SDL_Texture* Painter::TextPixels(const CachedText& text) {
     if (text.texture) return text.texture;
     if (text.w <= 0 || text.h <= 0) return nullptr;
@@ -183,12 +193,7 @@ SDL_Texture* Painter::TextPixels(const CachedText& text) {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(text_pixels_, &rect, &pixels, &pitch) != 0) return nullptr;
-    for (int y = 0; y < text.h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(pixels) +
-                                              static_cast<ptrdiff_t>(y) * pitch);
-        const Uint8* a = text.alpha.data() + static_cast<size_t>(y) * static_cast<size_t>(text.w);
-        for (int x = 0; x < text.w; ++x) row[x] = (static_cast<Uint32>(a[x]) << 24) | 0x00FFFFFFu;
-    }
+    WhiteCoverage(text, pixels, pitch);
     SDL_UnlockTexture(text_pixels_);
     return text_pixels_;
 }
@@ -310,6 +315,8 @@ void Painter::FlushTriangles() {
 
 void Painter::SetSurface(SDL_Surface* surface) {
     if (surface != surface_) {
+        overlays_.clear();
+        groups_.clear();
         if (layer_surface_) SDL_FreeSurface(layer_surface_);
         layer_surface_ = nullptr;
         layer_stamps_.clear();
@@ -670,6 +677,35 @@ void Merge(std::vector<SDL_Rect>& rects) {
 
 }  // namespace
 
+SDL_Rect Painter::OutputBox(const DrawVertex* v, size_t n, const Affine& map, SDL_Rect view,
+                            float sx, float sy) {
+    if (n == 0) return {0, 0, 0, 0};
+    const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
+    const float h = static_cast<float>(view.h);
+    float lx = 1e30f, hx = -1e30f, ly = 1e30f, hy = -1e30f;
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = map(v[i].pos);
+        lx = std::min(lx, p.x);
+        hx = std::max(hx, p.x);
+        ly = std::min(ly, p.y);
+        hy = std::max(hy, p.y);
+    }
+    const float left = x0 + lx * sx, right = x0 + hx * sx;
+    const float top = y0 + h - hy * sy, bottom = y0 + h - ly * sy;
+    // A pixel wider on each side, for rounding.
+    return SDL_Rect{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(top)) - 1,
+                    static_cast<int>(std::ceil(right - std::floor(left))) + 3,
+                    static_cast<int>(std::ceil(bottom - std::floor(top))) + 3};
+}
+
+SDL_Rect Painter::TextBox(const DrawText& t, SDL_Rect view, float sx, float sy) {
+    const CachedText* tex = nullptr;
+    const SDL_FRect r = PlaceText(t, view, sx, sy, tex);
+    if (!tex) return {0, 0, 0, 0};
+    return SDL_Rect{static_cast<int>(r.x) - 1, static_cast<int>(r.y) - 1, static_cast<int>(r.w) + 2,
+                    static_cast<int>(r.h) + 2};
+}
+
 bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view, float sx,
                      float sy, std::vector<SDL_Rect>& out) {
     if (now.width != before.width || now.height != before.height ||
@@ -677,34 +713,16 @@ bool Painter::Damage(const DrawList& now, const DrawList& before, SDL_Rect view,
         ToSdl(now.clear).b != ToSdl(before.clear).b ||
         now.commands.size() != before.commands.size())
         return false;
-    const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
-    const float h = static_cast<float>(view.h);
     bool whole = false;  // one change covers half the view or more: all is painted
-    // The output rectangle round some list pixels, a pixel wider on each side for rounding.
     auto add = [&](const DrawVertex* v, size_t n, const Affine& map) {
         if (n == 0) return;
-        float lx = 1e30f, hx = -1e30f, ly = 1e30f, hy = -1e30f;
-        for (size_t i = 0; i < n; ++i) {
-            const Vec2 p = map(v[i].pos);
-            lx = std::min(lx, p.x);
-            hx = std::max(hx, p.x);
-            ly = std::min(ly, p.y);
-            hy = std::max(hy, p.y);
-        }
-        const float left = x0 + lx * sx, right = x0 + hx * sx;
-        const float top = y0 + h - hy * sy, bottom = y0 + h - ly * sy;
-        whole = whole || (right - left) * (bottom - top) * 2 > static_cast<float>(view.w) * static_cast<float>(view.h);
-        out.push_back(SDL_Rect{static_cast<int>(std::floor(left)) - 1,
-                               static_cast<int>(std::floor(top)) - 1,
-                               static_cast<int>(std::ceil(right - std::floor(left))) + 3,
-                               static_cast<int>(std::ceil(bottom - std::floor(top))) + 3});
+        const SDL_Rect r = OutputBox(v, n, map, view, sx, sy);
+        whole = whole || Area(r) * 2 > Area(view);
+        out.push_back(r);
     };
     auto add_text = [&](const DrawText& t) {
-        const CachedText* tex = nullptr;
-        const SDL_FRect r = PlaceText(t, view, sx, sy, tex);
-        if (tex)
-            out.push_back(SDL_Rect{static_cast<int>(r.x) - 1, static_cast<int>(r.y) - 1,
-                                   static_cast<int>(r.w) + 2, static_cast<int>(r.h) + 2});
+        const SDL_Rect r = TextBox(t, view, sx, sy);
+        if (!SDL_RectEmpty(&r)) out.push_back(r);
     };
     for (size_t i = 0; i < now.commands.size(); ++i) {
         const DrawCommand& x = now.commands[i];
@@ -784,8 +802,22 @@ void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, floa
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
     const float h = static_cast<float>(view.h);
+    size_t group = 0;
+    while (group < groups_.size() && groups_[group].begin < first) ++group;
     for (size_t c = first; c < list.commands.size(); ++c) {
         const DrawCommand& cmd = list.commands[c];
+        if (group < groups_.size() && groups_[group].begin == c) {
+            // A still run: laid from its image, in its place in the paint order.
+            FlushTriangles();
+            SDL_RenderFlush(renderer_);
+            const bool lock = SDL_MUSTLOCK(surface_);
+            if (lock) SDL_LockSurface(surface_);
+            groups_[group].image->Over(surface_, clip_);
+            if (lock) SDL_UnlockSurface(surface_);
+            c = groups_[group].end - 1;
+            ++group;
+            continue;
+        }
         // Triangles go to the renderer in one batch between two texts.
         if (cmd.kind == DrawCommand::Kind::Text) {
             FlushTriangles();
@@ -835,6 +867,7 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
             Fill(nullptr, whole ? ToSdl(list.clear) : SDL_Color{0, 0, 0, 255});
         rects.assign(1, view);
     }
+    PrepareOverlay(list, hidden ? cover : covered, view, sx, sy);
     const bool cleared = !partial && !layer && view.x == 0 && view.y == 0 && view.w == output_w &&
                          view.h == output_h;
     for (const SDL_Rect& r : rects)
@@ -842,6 +875,254 @@ std::vector<SDL_Rect> Painter::PaintChanges(const DrawList& list, const DrawList
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!partial) rects.assign(1, SDL_Rect{0, 0, output_w, output_h});
     return rects;
+}
+
+namespace {
+
+// A command stays the same for this many painted frames before its run is kept as an image.
+constexpr int kSteadyFrames = 3;
+// A run is kept as an image only when it holds this many vertices (a few large triangles cost
+// no more to fill than their image costs to lay).
+constexpr size_t kFewestVertices = 120;
+// At most this many pixels an image's box, and this much memory for all of them.
+constexpr long kLargestOverlay = 160 * 1024;
+constexpr size_t kOverlayBytes = 320 * 1024;
+// An image not laid for this many painted frames is dropped.
+constexpr uint64_t kForgetOverlayAfter = 8;
+// An image is painted a band of rows at a time, at most this many pixels a band (two of them:
+// over black and over white).
+constexpr int kBandPixels = 16 * 1024;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull;
+    h *= 0xff51afd7ed558ccdull;
+    return h ^ (h >> 32);
+}
+
+uint64_t MixBytes(uint64_t h, const void* data, size_t n) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (; n >= 8; n -= 8, p += 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        h = Mix(h, v);
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, p, n);
+    return Mix(h, tail ^ (static_cast<uint64_t>(n) << 56));
+}
+
+// What a command paints, as a hash: a block's stamp and map, a run's vertices, a text's all.
+uint64_t CommandKey(const DrawList& list, const DrawCommand& c) {
+    uint64_t h = Mix(0, static_cast<uint64_t>(c.kind));
+    if (c.kind == DrawCommand::Kind::Block) {
+        h = Mix(h, c.block->stamp);
+        return MixBytes(h, &c.view, sizeof c.view);
+    }
+    if (c.kind == DrawCommand::Kind::Triangles) {
+        if (c.first + c.count > list.vertices.size()) return h;
+        static_assert(sizeof(DrawVertex) == 12, "vertices hashed as their bytes");
+        return MixBytes(Mix(h, c.count), list.vertices.data() + c.first, c.count * sizeof(DrawVertex));
+    }
+    if (c.first >= list.texts.size()) return h;
+    const DrawText& t = list.texts[c.first];
+    h = MixBytes(h, t.text.data(), t.text.size());
+    const float f[] = {t.min.x, t.min.y, t.max.x, t.max.y, t.size, t.color.r, t.color.g, t.color.b,
+                       t.color.a};
+    h = MixBytes(h, f, sizeof f);
+    return Mix(h, static_cast<uint64_t>(t.align) * 2 + (t.bold ? 1 : 0));
+}
+
+size_t Vertices(const DrawCommand& c) {
+    if (c.kind == DrawCommand::Kind::Block) return c.block->vertices.size();
+    return c.kind == DrawCommand::Kind::Triangles ? c.count : 0;
+}
+
+}  // namespace
+
+size_t Painter::overlayBytes() const {
+    size_t n = 0;
+    for (const auto& o : overlays_) n += o->image.bytes();
+    return n;
+}
+
+SDL_Rect Painter::CommandBox(const DrawList& list, const DrawCommand& cmd, SDL_Rect view,
+                             float sx, float sy) {
+    SDL_Rect box{0, 0, 0, 0};
+    if (cmd.kind == DrawCommand::Kind::Text) {
+        if (cmd.first < list.texts.size()) box = TextBox(list.texts[cmd.first], view, sx, sy);
+    } else if (cmd.kind == DrawCommand::Kind::Block) {
+        box = OutputBox(cmd.block->vertices.data(), cmd.block->vertices.size(), cmd.view, view, sx, sy);
+    } else if (cmd.first + cmd.count <= list.vertices.size()) {
+        box = OutputBox(list.vertices.data() + cmd.first, cmd.count, Affine{}, view, sx, sy);
+    }
+    if (!SDL_IntersectRect(&box, &view, &box)) box = {0, 0, 0, 0};
+    return box;
+}
+
+void Painter::PrepareOverlay(const DrawList& list, size_t first, SDL_Rect view, float sx,
+                             float sy) {
+    groups_.clear();
+    if (!surface_) return;
+    ++paints_;
+    std::erase_if(overlays_, [&](const std::unique_ptr<Overlay>& o) {
+        return o->used + kForgetOverlayAfter < paints_;
+    });
+    // How many painted frames in a row each command has stayed the same.
+    const size_t n = list.commands.size();
+    command_keys_.resize(n);
+    steady_next_.clear();
+    for (size_t i = first; i < n; ++i) {
+        const uint64_t key = CommandKey(list, list.commands[i]);
+        command_keys_[i] = key;
+        Steady& s = steady_next_[key];
+        if (s.frames > 0) continue;  // the same twice in one frame
+        if (auto it = steady_.find(key); it != steady_.end()) s = it->second;
+        ++s.frames;
+    }
+    std::swap(steady_, steady_next_);
+    const uint64_t head = Mix(Mix(Mix(0, static_cast<uint64_t>(view.x) | static_cast<uint64_t>(view.y) << 16 |
+                                             static_cast<uint64_t>(view.w) << 32 |
+                                             static_cast<uint64_t>(view.h) << 48),
+                                  std::bit_cast<uint32_t>(sx)),
+                              std::bit_cast<uint32_t>(sy));
+    for (size_t i = first; i < n;) {
+        if (steady_[command_keys_[i]].frames < kSteadyFrames) {
+            ++i;
+            continue;
+        }
+        // A run of still commands, cut where the next one would make its box much larger
+        // than what they cover (two panels far apart are two images).
+        SDL_Rect box{0, 0, 0, 0};
+        size_t end = i, vertices = 0;
+        uint64_t key = head;
+        for (; end < n; ++end) {
+            Steady& s = steady_[command_keys_[end]];
+            if (s.frames < kSteadyFrames) break;
+            if (!s.boxed) {
+                s.box = CommandBox(list, list.commands[end], view, sx, sy);
+                s.boxed = true;
+            }
+            if (!SDL_RectEmpty(&s.box)) {
+                if (SDL_RectEmpty(&box)) {
+                    box = s.box;
+                } else {
+                    const SDL_Rect u = Union(box, s.box);
+                    if (Area(u) > kLargestOverlay || Area(u) > 2 * (Area(box) + Area(s.box)) + 4096)
+                        break;
+                    box = u;
+                }
+            }
+            vertices += Vertices(list.commands[end]);
+            key = Mix(key, command_keys_[end]);
+        }
+        const size_t begin = i;
+        i = end;
+        if (vertices < kFewestVertices || SDL_RectEmpty(&box) || Area(box) > kLargestOverlay)
+            continue;
+        Overlay* found = nullptr;
+        for (auto& o : overlays_)
+            if (o->key == key) found = o.get();
+        if (!found) {
+            // Room for it: images not laid in this frame go first, the oldest first.
+            const size_t need = static_cast<size_t>(box.w) * static_cast<size_t>(box.h) * 4;
+            size_t bytes = overlayBytes();
+            while (bytes + need > kOverlayBytes) {
+                auto oldest = std::min_element(overlays_.begin(), overlays_.end(),
+                                               [](const auto& a, const auto& b) { return a->used < b->used; });
+                if (oldest == overlays_.end() || (*oldest)->used == paints_) break;
+                bytes -= (*oldest)->image.bytes();
+                overlays_.erase(oldest);
+            }
+            if (bytes + need > kOverlayBytes) continue;
+            auto made = std::make_unique<Overlay>();
+            made->key = key;
+            if (!MakeOverlay(list, begin, end, box, view, sx, sy, made->image)) continue;
+            found = made.get();
+            overlays_.push_back(std::move(made));
+        }
+        found->used = paints_;
+        ++overlay_hits_;
+        groups_.push_back({begin, end, &found->image});
+    }
+}
+
+bool Painter::MakeOverlay(const DrawList& list, size_t begin, size_t end, SDL_Rect box,
+                          SDL_Rect view, float sx, float sy, CompositeImage& image) {
+    const SDL_PixelFormat& format = *surface_->format;
+    image.Reset(box, format);
+    // The bands are as wide as the view up to the box's right side, so that every vertex
+    // lands where it lands painting the target (the same floating-point sums, the same pixels
+    // covered); only the box's columns are used.
+    const int width = box.x + box.w;
+    const int band = std::clamp(kBandPixels / width, 1, box.h);
+    std::vector<uint32_t> black(static_cast<size_t>(width) * static_cast<size_t>(band));
+    std::vector<uint32_t> white(black.size());
+    const uint32_t colour = format.Rmask | format.Gmask | format.Bmask;
+    const SDL_Rect clip = clip_;
+    const float x0 = static_cast<float>(view.x), y0 = static_cast<float>(view.y);
+    const float h = static_cast<float>(view.h);
+    bool ok = true;
+    for (int y = box.y; ok && y < box.y + box.h; y += band) {
+        const int rows = std::min(band, box.y + box.h - y);
+        const SDL_Rect part{box.x, y, box.w, rows};
+        for (std::vector<uint32_t>* pixels : {&black, &white}) {
+            const uint32_t background = (pixels == &white ? colour : 0u) | format.Amask;
+            std::fill(pixels->begin(), pixels->begin() + static_cast<ptrdiff_t>(width) * rows, background);
+            // A surface of the target's rows down to this band whose pixels lie where only the
+            // band's rows are ever written (the clip): those are the buffer's.
+            const uintptr_t at = reinterpret_cast<uintptr_t>(pixels->data()) -
+                                 static_cast<uintptr_t>(y) * static_cast<uintptr_t>(width) * 4u;
+            SDL_Surface* target = SDL_CreateRGBSurfaceWithFormatFrom(
+                reinterpret_cast<void*>(at), width, y + rows, 32, width * 4, format.format);
+            if (!target) {
+                ok = false;
+                break;
+            }
+            draw_ = target;
+            clip_ = part;
+            for (size_t c = begin; c < end; ++c) {
+                const DrawCommand& cmd = list.commands[c];
+                if (cmd.kind == DrawCommand::Kind::Text) {
+                    FlushTriangles();
+                    if (fonts_ok_ && cmd.first < list.texts.size())
+                        BlitText(target, list.texts[cmd.first], view, sx, sy, part);
+                } else if (cmd.kind == DrawCommand::Kind::Block) {
+                    AddTriangles(cmd.block->vertices.data(), cmd.block->vertices.size(), cmd.view,
+                                 x0, y0, h, sx, sy);
+                } else if (cmd.first + cmd.count <= list.vertices.size()) {
+                    AddTriangles(list.vertices.data() + cmd.first, cmd.count, Affine{}, x0, y0, h,
+                                 sx, sy);
+                }
+            }
+            FlushTriangles();
+            SDL_FreeSurface(target);
+        }
+        if (ok)
+            image.AddRows(y, rows, black.data() + box.x, white.data() + box.x, width);
+    }
+    draw_ = surface_;
+    clip_ = clip;
+    return ok;
+}
+
+void Painter::BlitText(SDL_Surface* target, const DrawText& t, SDL_Rect view, float sx, float sy,
+                       const SDL_Rect& clip) {
+    const CachedText* tex = nullptr;
+    const SDL_FRect at = PlaceText(t, view, sx, sy, tex);
+    if (!tex || tex->alpha.empty()) return;
+    // The renderer paints a text into its surface by blitting the white coverage, tinted: the
+    // same blit here gives the same pixels.
+    SDL_Surface* text = SDL_CreateRGBSurfaceWithFormat(0, tex->w, tex->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!text) return;
+    WhiteCoverage(*tex, text->pixels, text->pitch);
+    const SDL_Color c = ToSdl(t.color);
+    SDL_SetSurfaceColorMod(text, c.r, c.g, c.b);
+    SDL_SetSurfaceAlphaMod(text, c.a);
+    SDL_SetSurfaceBlendMode(text, SDL_BLENDMODE_BLEND);
+    SDL_SetClipRect(target, &clip);
+    SDL_Rect dst{static_cast<int>(at.x), static_cast<int>(at.y), tex->w, tex->h};
+    SDL_BlitSurface(text, nullptr, target, &dst);
+    SDL_FreeSurface(text);
 }
 
 }  // namespace gr

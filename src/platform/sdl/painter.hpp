@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/render/draw_list.hpp"
+#include "platform/sdl/composite.hpp"
 #include "platform/sdl/text_face.hpp"
 
 namespace gr {
@@ -53,6 +54,11 @@ class Painter {
     void SetSurface(SDL_Surface* surface);
     // Frames whose opening blocks came from the texture (for tests and benchmarks).
     size_t layerHits() const { return layer_hits_; }
+    // Runs of commands laid over the frame from their kept image instead of being painted, and
+    // the images kept with the memory they take (for tests and benchmarks).
+    size_t overlayHits() const { return overlay_hits_; }
+    size_t overlayImages() const { return overlays_.size(); }
+    size_t overlayBytes() const;
     // False when no font could be opened (texts are then not drawn).
     bool fontsOk() const { return fonts_ok_; }
     size_t cachedTexts() const { return cache_.size(); }
@@ -78,6 +84,13 @@ class Painter {
     SDL_FRect PlaceText(const DrawText& t, SDL_Rect view, float sx, float sy,
                         const CachedText*& tex);
     void PaintText(const DrawText& t, SDL_Rect view, float sx, float sy);
+    // The output rectangle round some vertices seen through `map`, and round a placed text, a
+    // pixel wider on each side for rounding (empty when the text cannot be drawn).
+    static SDL_Rect OutputBox(const DrawVertex* v, size_t n, const Affine& map, SDL_Rect view,
+                              float sx, float sy);
+    SDL_Rect TextBox(const DrawText& t, SDL_Rect view, float sx, float sy);
+    // Writes a text's coverage as white pixels of that alpha (ARGB8888 rows of `pitch` bytes).
+    static void WhiteCoverage(const CachedText& text, void* pixels, int pitch);
     // A texture that shows the text (its own, or `text_pixels_` made to show it); null when
     // none can be made.
     SDL_Texture* TextPixels(const CachedText& text);
@@ -123,6 +136,20 @@ class Painter {
     // `held` first blocks what the zoomed layer leaves uncovered there.
     void PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view, SDL_Rect clip,
                           float sx, float sy);
+    // Finds, among the commands from `first` on, the runs that stayed the same for a few frames
+    // (painting into a surface): each is laid over the frame from an image of it, painted once
+    // and kept while it stays the same, in its place in the paint order (`groups_`).
+    void PrepareOverlay(const DrawList& list, size_t first, SDL_Rect view, float sx, float sy);
+    // Where a command paints, in output pixels inside the view (empty: nowhere).
+    SDL_Rect CommandBox(const DrawList& list, const DrawCommand& cmd, SDL_Rect view, float sx,
+                        float sy);
+    // Paints the commands [begin, end) into `image`, over black and over white, a band of rows
+    // at a time; false when it cannot be made.
+    bool MakeOverlay(const DrawList& list, size_t begin, size_t end, SDL_Rect box, SDL_Rect view,
+                     float sx, float sy, CompositeImage& image);
+    // Paints a text into `target` as the renderer paints it into its own surface, inside `clip`.
+    void BlitText(SDL_Surface* target, const DrawText& t, SDL_Rect view, float sx, float sy,
+                  const SDL_Rect& clip);
     // Moves the layer surface's pixels by a pan of (dx, dy) list pixels, rounded to whole
     // pixels, and paints the strips that came in from its first `held` blocks; false when the
     // pan is too large.
@@ -143,6 +170,29 @@ class Painter {
     Vec2 zoom_t_;
     int joining_frames_ = 0;  // frames in a row with still blocks after the layer's
     std::vector<int> columns_;  // the layer's column under each column painted, zooming
+
+    // Images of still runs of commands over the layer (painting into a surface), and how long
+    // each command has stayed the same (by a hash of what it paints), with where it paints.
+    struct Overlay {
+        uint64_t key = 0;
+        CompositeImage image;
+        uint64_t used = 0;  // the last paint that laid it
+    };
+    struct Steady {
+        int frames = 0;
+        bool boxed = false;
+        SDL_Rect box{0, 0, 0, 0};
+    };
+    struct Group {
+        size_t begin = 0, end = 0;
+        const CompositeImage* image = nullptr;
+    };
+    std::vector<std::unique_ptr<Overlay>> overlays_;
+    std::unordered_map<uint64_t, Steady> steady_, steady_next_;
+    std::vector<uint64_t> command_keys_;
+    std::vector<Group> groups_;  // this frame's runs laid from their images, in paint order
+    uint64_t paints_ = 0;
+    size_t overlay_hits_ = 0;
 
     SDL_Renderer* renderer_;
     SDL_Texture* text_pixels_ = nullptr;  // white, as large as the largest text drawn from it

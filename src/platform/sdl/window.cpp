@@ -556,7 +556,8 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         if (opening.valid()) opening.wait();
         if (config.print_peak_memory)
             err << "frames " << frame << ", painted " << paints << " (" << painter.layerHits()
-                << " over the cached track); peak resident memory "
+                << " over the cached track, " << painter.overlayHits()
+                << " still runs laid from their images); peak resident memory "
                 << PeakResidentKiB() << " KiB\n";
         device.Quit();
         device.onRender = nullptr;
