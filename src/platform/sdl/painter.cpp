@@ -593,6 +593,17 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
             columns_.resize(static_cast<size_t>(inside.w));
             for (int x = 0; x < inside.w; ++x)
                 columns_[static_cast<size_t>(x)] = std::clamp(source(cx0 + x, zoom_t_.x), 0, w - 1);
+            // Columns that follow each other in the layer too are copied as one run: the
+            // scale is near 1, so runs are long (a column shown twice or left out ends one).
+            column_runs_.clear();
+            for (int x = 0; x < inside.w;) {
+                int end = x + 1;
+                while (end < inside.w && columns_[static_cast<size_t>(end)] ==
+                                             columns_[static_cast<size_t>(end) - 1] + 1)
+                    ++end;
+                column_runs_.emplace_back(x, end - x);
+                x = end;
+            }
             const auto* from = static_cast<const uint8_t*>(layer_surface_->pixels);
             auto* to = static_cast<uint8_t*>(surface_->pixels);
             int last = -1;
@@ -605,7 +616,14 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
                     std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - surface_->pitch,
                                 static_cast<size_t>(inside.w) * 4);
                 } else {
-                    for (int x = 0; x < inside.w; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
+                    for (const auto& [x, n] : column_runs_) {
+                        const uint32_t* from_px = in + columns_[static_cast<size_t>(x)];
+                        if (n >= 8) {
+                            std::memcpy(out + x, from_px, static_cast<size_t>(n) * 4);
+                        } else {
+                            for (int i = 0; i < n; ++i) out[x + i] = from_px[i];
+                        }
+                    }
                 }
                 last = row;
             }

@@ -170,6 +170,7 @@ class Painter {
     Vec2 zoom_t_;
     int joining_frames_ = 0;  // frames in a row with still blocks after the layer's
     std::vector<int> columns_;  // the layer's column under each column painted, zooming
+    std::vector<std::pair<int, int>> column_runs_;  // runs of them in a row: first column, count
 
     // Images of still runs of commands over the layer (painting into a surface), and how long
     // each command has stayed the same (by a hash of what it paints), with where it paints.
