@@ -480,6 +480,7 @@ size_t Painter::PrepareLayer(const DrawList& list, size_t blocks, SDL_Rect view,
             SDL_SetSurfaceBlendMode(layer_surface_, SDL_BLENDMODE_NONE);
         }
         draw_ = layer_surface_;
+        layer_origin_ = {0, 0};
         Fill(nullptr, clear);
     } else {
         int tw = 0, th = 0;
@@ -522,46 +523,76 @@ bool Painter::ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, floa
     const int ix = static_cast<int>(std::lround(dx * sx)), iy = static_cast<int>(std::lround(-dy * sy));
     if (std::abs(ix) * 2 >= view.w || std::abs(iy) * 2 >= view.h || !layer_surface_) return false;
     if (ix == 0 && iy == 0) return true;
-    // The pixels move inside the layer, row by row, in the order that reads every row before
-    // it is written over (no second surface of the view's size).
-    const bool lock = SDL_MUSTLOCK(layer_surface_);
-    if (lock) SDL_LockSurface(layer_surface_);
-    auto* pixels = static_cast<uint8_t*>(layer_surface_->pixels);
-    const int pitch = layer_surface_->pitch;
-    const int x_to = std::max(0, ix), x_from = std::max(0, -ix), n = view.w - std::abs(ix);
-    const int rows = view.h - std::abs(iy);
-    for (int r = 0; r < rows; ++r) {
-        const int to = iy > 0 ? view.h - 1 - r : r;  // moving down: from the bottom row up
-        uint8_t* row = pixels + static_cast<ptrdiff_t>(to) * pitch;
-        std::memmove(reinterpret_cast<uint32_t*>(row) + x_to,
-                     reinterpret_cast<const uint32_t*>(row - static_cast<ptrdiff_t>(iy) * pitch) + x_from,
-                     static_cast<size_t>(n) * 4);
-    }
-    if (lock) SDL_UnlockSurface(layer_surface_);
+    // The layer's pixels stay where they are: its origin moves, round the surface's edges
+    // (a pan costs no copy of the view).
+    layer_origin_.x = ((layer_origin_.x - ix) % view.w + view.w) % view.w;
+    layer_origin_.y = ((layer_origin_.y - iy) % view.h + view.h) % view.h;
     for (Affine& m : layer_maps_) {
         m.tx += static_cast<float>(ix) / sx;
         m.ty -= static_cast<float>(iy) / sy;
     }
-    // The strips that came into the view are painted from the blocks.
+    // The strips that came into the view are painted from the blocks, each piece of them (where
+    // it wraps round the layer's edges) through a surface that puts the view's pixels where the
+    // layer keeps them: the vertices land as they land painting the whole layer.
     std::vector<SDL_Rect> strips;
     if (ix > 0) strips.push_back({0, 0, ix, view.h});
     if (ix < 0) strips.push_back({view.w + ix, 0, -ix, view.h});
     if (iy > 0) strips.push_back({0, 0, view.w, iy});
     if (iy < 0) strips.push_back({0, view.h + iy, view.w, -iy});
     const SDL_Rect clip = clip_;
-    draw_ = layer_surface_;
+    const int pitch = layer_surface_->pitch;
     for (const SDL_Rect& strip : strips) {
-        clip_ = strip;
-        Fill(&strip, ToSdl(list.clear));
-        for (size_t i = 0; i < held; ++i) {
-            const DrawBlock& b = *list.commands[i].block;
-            AddBlock(b, layer_maps_[i], 0, 0, static_cast<float>(view.h), sx, sy);
+        LayerPiece pieces[4];
+        const int n = LayerPieces(strip, view, pieces);
+        for (int p = 0; p < n; ++p) {
+            const SDL_Rect& part = pieces[p].view;
+            const uintptr_t at = reinterpret_cast<uintptr_t>(layer_surface_->pixels) +
+                                 static_cast<uintptr_t>(static_cast<intptr_t>(pieces[p].y - part.y) * pitch +
+                                                        static_cast<intptr_t>(pieces[p].x - part.x) * 4);
+            SDL_Surface* piece = SDL_CreateRGBSurfaceWithFormatFrom(
+                reinterpret_cast<void*>(at), part.x + part.w, part.y + part.h, 32, pitch,
+                layer_surface_->format->format);
+            if (!piece) continue;
+            draw_ = piece;
+            clip_ = part;
+            Fill(&part, ToSdl(list.clear));
+            for (size_t i = 0; i < held; ++i) {
+                const DrawBlock& b = *list.commands[i].block;
+                AddBlock(b, layer_maps_[i], 0, 0, static_cast<float>(view.h), sx, sy);
+            }
+            FlushTriangles();
+            SDL_FreeSurface(piece);
         }
-        FlushTriangles();
     }
     draw_ = surface_;
     clip_ = clip;
     return true;
+}
+
+int Painter::LayerPieces(SDL_Rect r, SDL_Rect view, LayerPiece out[4]) const {
+    // Along one axis: the run [from, from + n) of the view is at `at` in the layer, in one or
+    // two pieces.
+    struct Run {
+        int from, n, at;
+    };
+    auto split = [](int from, int n, int origin, int size, Run runs[2]) {
+        const int at = (from + origin) % size;
+        if (at + n <= size) {
+            runs[0] = {from, n, at};
+            return 1;
+        }
+        runs[0] = {from, size - at, at};
+        runs[1] = {from + size - at, n - (size - at), 0};
+        return 2;
+    };
+    Run xs[2], ys[2];
+    const int nx = split(r.x, r.w, layer_origin_.x, view.w, xs);
+    const int ny = split(r.y, r.h, layer_origin_.y, view.h, ys);
+    int n = 0;
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i)
+            out[n++] = {{xs[i].from, ys[j].from, xs[i].n, ys[j].n}, xs[i].at, ys[j].at};
+    return n;
 }
 
 void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view, SDL_Rect clip,
@@ -592,7 +623,8 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
             }
             columns_.resize(static_cast<size_t>(inside.w));
             for (int x = 0; x < inside.w; ++x)
-                columns_[static_cast<size_t>(x)] = std::clamp(source(cx0 + x, zoom_t_.x), 0, w - 1);
+                columns_[static_cast<size_t>(x)] =
+                    (std::clamp(source(cx0 + x, zoom_t_.x), 0, w - 1) + layer_origin_.x) % w;
             // Columns that follow each other in the layer too are copied as one run: the
             // scale is near 1, so runs are long (a column shown twice or left out ends one).
             column_runs_.clear();
@@ -609,7 +641,8 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
             int last = -1;
             for (int y = 0; y < inside.h; ++y) {
                 const int row = std::clamp(source(cy0 + y, zoom_t_.y), 0, h - 1);
-                const auto* in = reinterpret_cast<const uint32_t*>(from + static_cast<ptrdiff_t>(row) * layer_surface_->pitch);
+                const auto* in = reinterpret_cast<const uint32_t*>(
+                    from + static_cast<ptrdiff_t>((row + layer_origin_.y) % h) * layer_surface_->pitch);
                 auto* out = reinterpret_cast<uint32_t*>(to + static_cast<ptrdiff_t>(inside.y + y) * surface_->pitch) + inside.x;
                 if (row == last) {
                     // Zooming in, a row of the layer shows on two rows: the one above is copied.
@@ -807,8 +840,13 @@ void Painter::PaintPart(const DrawList& list, SDL_Rect view, SDL_Rect clip, floa
         if (surface_) {
             SDL_RenderFlush(renderer_);
             SDL_SetClipRect(surface_, nullptr);
-            SDL_Rect dst = clip;
-            SDL_BlitSurface(layer_surface_, &src, surface_, &dst);
+            LayerPiece pieces[4];
+            const int n = LayerPieces(src, view, pieces);
+            for (int p = 0; p < n; ++p) {
+                SDL_Rect from{pieces[p].x, pieces[p].y, pieces[p].view.w, pieces[p].view.h};
+                SDL_Rect dst{view.x + pieces[p].view.x, view.y + pieces[p].view.y, 0, 0};
+                SDL_BlitSurface(layer_surface_, &from, surface_, &dst);
+            }
         } else {
             SDL_RenderCopy(renderer_, layer_, &src, &clip);
         }

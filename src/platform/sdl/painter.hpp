@@ -150,16 +150,26 @@ class Painter {
     // Paints a text into `target` as the renderer paints it into its own surface, inside `clip`.
     void BlitText(SDL_Surface* target, const DrawText& t, SDL_Rect view, float sx, float sy,
                   const SDL_Rect& clip);
-    // Moves the layer surface's pixels by a pan of (dx, dy) list pixels, rounded to whole
-    // pixels, and paints the strips that came in from its first `held` blocks; false when the
-    // pan is too large.
+    // Moves the layer by a pan of (dx, dy) list pixels, rounded to whole pixels (its origin in
+    // the surface moves, not its pixels), and paints the strips that came in from its first
+    // `held` blocks; false when the pan is too large.
     bool ScrollLayer(const DrawList& list, size_t held, SDL_Rect view, float sx, float sy,
                      float dx, float dy);
+    // A rectangle of the view (relative to it) as the layer surface keeps it: up to four pieces,
+    // each a part of the rectangle and where it lies in the layer; returns how many.
+    struct LayerPiece {
+        SDL_Rect view;
+        int x = 0, y = 0;
+    };
+    int LayerPieces(SDL_Rect r, SDL_Rect view, LayerPiece out[4]) const;
 
     // The cached layer: what it shows (view size and clear colour, block stamps and maps), and
     // the opening blocks of the last frame.
     SDL_Texture* layer_ = nullptr;
     SDL_Surface* layer_surface_ = nullptr;  // the layer when painting into a surface
+    // Where the view's top left pixel is kept in the layer surface: a pan moves it, round the
+    // surface's edges, rather than the pixels.
+    SDL_Point layer_origin_{0, 0};
     uint64_t layer_head_ = 0, last_head_ = 0;
     std::vector<uint64_t> layer_stamps_, last_stamps_;
     std::vector<Affine> layer_maps_, last_maps_;
