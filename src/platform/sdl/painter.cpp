@@ -947,7 +947,7 @@ constexpr size_t kOverlayBytes = 320 * 1024;
 constexpr uint64_t kForgetOverlayAfter = 8;
 // An image is painted a band of rows at a time, at most this many pixels a band (two of them:
 // over black and over white).
-constexpr int kBandPixels = 16 * 1024;
+constexpr int kBandPixels = 8 * 1024;
 
 uint64_t Mix(uint64_t h, uint64_t v) {
     h ^= v + 0x9e3779b97f4a7c15ull;
