@@ -625,8 +625,9 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
             for (int x = 0; x < inside.w; ++x)
                 columns_[static_cast<size_t>(x)] =
                     (std::clamp(source(cx0 + x, zoom_t_.x), 0, w - 1) + layer_origin_.x) % w;
-            // Columns that follow each other in the layer too are copied as one run: the
-            // scale is near 1, so runs are long (a column shown twice or left out ends one).
+            // Columns that follow each other in the layer too are copied as one run when runs
+            // are long (a scale near 1: a column shown twice or left out ends one); otherwise
+            // each pixel is taken on its own (a call per short run costs more).
             column_runs_.clear();
             for (int x = 0; x < inside.w;) {
                 int end = x + 1;
@@ -636,6 +637,8 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
                 column_runs_.emplace_back(x, end - x);
                 x = end;
             }
+            const bool by_runs = column_runs_.size() * 16 <= static_cast<size_t>(inside.w);
+            if (!by_runs) column_runs_.clear();
             const auto* from = static_cast<const uint8_t*>(layer_surface_->pixels);
             auto* to = static_cast<uint8_t*>(surface_->pixels);
             int last = -1;
@@ -649,6 +652,9 @@ void Painter::PaintZoomedLayer(const DrawList& list, size_t held, SDL_Rect view,
                     std::memcpy(out, reinterpret_cast<const uint8_t*>(out) - surface_->pitch,
                                 static_cast<size_t>(inside.w) * 4);
                 } else {
+                    if (!by_runs) {
+                        for (int x = 0; x < inside.w; ++x) out[x] = in[columns_[static_cast<size_t>(x)]];
+                    }
                     for (const auto& [x, n] : column_runs_) {
                         const uint32_t* from_px = in + columns_[static_cast<size_t>(x)];
                         if (n >= 8) {
