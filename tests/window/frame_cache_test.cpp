@@ -410,6 +410,14 @@ TEST(FrameCache, AStillPanelLaidFromItsImageShowsWhatAFullRepaintShows) {
         }
         // A few frames after the change the panel is laid from its image again.
         EXPECT_EQ(painter.overlayHits() > hits, c.laid);
+        if (!c.laid) {
+            // An image not laid for a few painted frames is dropped.
+            for (int frame = 0; frame < 4; ++frame) {
+                w.camera->SetPosition({w.camera->position().x + 3.0f / 90, w.camera->position().y, -10});
+                w.Frames(1);
+            }
+            EXPECT_EQ(painter.overlayImages(), 0u);
+        }
     }
     EXPECT_LE(painter.overlayBytes(), 320u * 1024u);
 }
