@@ -3,6 +3,9 @@
 #include "platform/sdl/window.hpp"
 
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <string>
 
@@ -33,6 +36,12 @@ bool EnvFlag(const char* name) {
 }  // namespace
 
 int RunWindow(const AppOptions& o) {
+#ifdef __GLIBC__
+    // One heap for every thread: the window's threads (the sound device's opening and its
+    // mixer, the online client) allocate little, and a heap of their own each would keep its
+    // pages (some 200 KB after the sound back-ends' probing) for the whole game.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     DeviceOptions d;
     // Screenshots and scripts leave the player's progress alone unless a store is named.
     if (o.store_given)

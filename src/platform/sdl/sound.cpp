@@ -200,24 +200,33 @@ SdlSound::~SdlSound() {
 void SdlSound::Mix(void* self, Uint8* stream, int bytes) {
     auto* me = static_cast<SdlSound*>(self);
     auto* out = reinterpret_cast<int16_t*>(stream);
-    // The device is stereo and every sound mono: each sample goes to both sides.
-    const size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / 2;
-    std::vector<int32_t> sum(frames, 0);
-    for (Channel& c : me->channels_) {
-        if (!c.sound || c.sound->samples.empty()) continue;
-        const std::vector<int16_t>& src = c.sound->samples;
-        for (size_t i = 0; i < frames && c.sound; ++i) {
-            sum[i] += src[c.at] * c.volume / kMaxVolume;
-            if (++c.at >= src.size()) {
-                c.at = 0;
-                if (!c.loop) c.sound = nullptr;  // a one-shot has ended
+    // The device is stereo and every sound mono: each sample goes to both sides. The sum is made
+    // a piece at a time on the device thread's stack: nothing is allocated while the sound plays
+    // (an allocation there would also give the device's thread a heap of its own).
+    constexpr size_t kPiece = 1024;
+    int32_t sum[kPiece];
+    size_t frames = static_cast<size_t>(bytes) / sizeof(int16_t) / 2;
+    while (frames > 0) {
+        const size_t n = std::min(frames, kPiece);
+        std::fill(sum, sum + n, 0);
+        for (Channel& c : me->channels_) {
+            if (!c.sound || c.sound->samples.empty()) continue;
+            const std::vector<int16_t>& src = c.sound->samples;
+            for (size_t i = 0; i < n && c.sound; ++i) {
+                sum[i] += src[c.at] * c.volume / kMaxVolume;
+                if (++c.at >= src.size()) {
+                    c.at = 0;
+                    if (!c.loop) c.sound = nullptr;  // a one-shot has ended
+                }
             }
         }
-    }
-    for (size_t i = 0; i < frames; ++i) {
-        const auto v = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
-        out[2 * i] = v;
-        out[2 * i + 1] = v;
+        for (size_t i = 0; i < n; ++i) {
+            const auto v = static_cast<int16_t>(std::clamp(sum[i], -32768, 32767));
+            out[2 * i] = v;
+            out[2 * i + 1] = v;
+        }
+        out += 2 * n;
+        frames -= n;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/sdl/window.hpp"
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +37,14 @@ int64_t RealtimeNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// Returns the allocator's free memory to the system (only the program's own heap: no mapping
+// of a file is touched).
+void GiveBackFreeHeap() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // Starts looping sources that were asked to play before the sound device was open.
@@ -454,6 +465,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         // millisecond): they sleep until the frame is due instead.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const bool can_wait = driver != "dummy" && driver != "offscreen";
+        const Scene* trimmed = nullptr;  // the scene whose first frame gave the free heap back
         int unpainted = 0;  // frames in a row that painted nothing, or only slow changes
         int in_a_row = 0;     // frames in a row that painted
         while (running) {
@@ -511,6 +523,14 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
             if (config.frames_given && frame >= config.frames) running = false;
             if (painted) present();
+            if (painted && device.activeScene() != trimmed) {
+                // A scene's first frame is painted: the last scene and the load's and the first
+                // collection's scratch are freed, and the heap they leave is given back to the
+                // system before the frames after it make the cached track layer (a mapping of
+                // its own) and open the sound device.
+                trimmed = device.activeScene();
+                GiveBackFreeHeap();
+            }
             // A change painted on three frames in a row is a fast one (a car, the camera); one
             // painted every few frames is slow (the turn clock's hand, a pixel at a time, with
             // now and then a step of its fill).
