@@ -112,6 +112,30 @@ TEST(FrameCache, EveryChangeReachesThePixels) {
     EXPECT_GT(w.target.painter()->layerHits(), hits);
 }
 
+// The cache tells a mesh's triangles apart by a fingerprint, not a copy: a single point moved in
+// place, whichever it is (each of the hash's lanes, and those after the last four), or a point
+// moved there and back, makes the mesh's block again; a frame without a change keeps it.
+TEST(FrameCache, AnyPointOfAMeshMovedInPlaceMakesItsBlockAgain) {
+    Window w;
+    const auto stamp = [&w] {
+        w.Frames(1);
+        for (const DrawCommand& c : w.list.commands)
+            if (c.kind == DrawCommand::Kind::Block) return c.block->stamp;
+        return uint64_t{0};
+    };
+    uint64_t last = stamp();
+    ASSERT_NE(last, 0u);
+    EXPECT_EQ(stamp(), last);
+    for (size_t k = 0; k < w.mesh->triangles.size(); ++k) {
+        w.mesh->triangles[k].y += 0.25f;
+        const uint64_t moved = stamp();
+        EXPECT_NE(moved, last) << "point " << k;
+        w.mesh->triangles[k].y -= 0.25f;
+        last = stamp();
+        EXPECT_NE(last, moved) << "point " << k << " back";
+    }
+}
+
 TEST(FrameCache, SmoothEdgesFringeOnlyTheOuterEdges) {
     Window w;
     // The square's two triangles share a diagonal: its four sides get a quad of two triangles.

@@ -40,6 +40,41 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
+// A mesh's points told apart without a copy of them: their count and a hash of their bytes. Each
+// 8-byte point goes into one of four lanes by an exclusive or and a multiplication by an odd
+// number, both one to one, so that a change confined to one lane always changes the hash (and any
+// other change does but once in 2^64 cases); the four lanes keep the multiplications independent.
+// (The points left over after the last four go into the first lane: still one to one.)
+struct PointsPrint {
+    size_t count = 0;
+    uint64_t hash = 0;
+    bool operator==(const PointsPrint&) const = default;
+};
+
+PointsPrint PrintOf(const std::vector<Vec2>& points) {
+    static_assert(sizeof(Vec2) == sizeof(uint64_t));
+    constexpr uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(points.data());
+    const auto word = [bytes](size_t i) {
+        uint64_t w;
+        std::memcpy(&w, bytes + i * sizeof(Vec2), sizeof w);
+        return w;
+    };
+    uint64_t a = 1, b = 2, c = 3, d = 4;
+    const size_t n = points.size();
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        a = (a ^ word(i)) * kOdd;
+        b = (b ^ word(i + 1)) * kOdd;
+        c = (c ^ word(i + 2)) * kOdd;
+        d = (d ^ word(i + 3)) * kOdd;
+    }
+    for (; i < n; ++i) a = (a ^ word(i)) * kOdd;
+    uint64_t h = n;
+    for (uint64_t l : {a, b, c, d}) h = (h ^ l) * kOdd;
+    return {n, h};
+}
+
 Vec2 Unit(Vec2 v) {
     const float len = Length(v);
     return len > 0 ? v / len : Vec2{0, 0};
@@ -376,7 +411,7 @@ struct DrawCache::Impl {
     std::unordered_map<std::string, Art> art;
 
     struct MeshEntry {
-        std::vector<Vec2> source;
+        PointsPrint source;  // the triangles the block was made from
         std::vector<Edge> edges;
         bool edges_made = false;
         Color color;
@@ -712,13 +747,14 @@ class Collector {
         auto& e = cache_.meshes[&m];
         e.seen = true;
         const bool smooth = cache_.smooth && m.smoothEdges;
-        if (!SameBytes(e.source, triangles)) {
-            e.source = triangles;
+        // A fingerprint rather than a copy: a track's grid of dots is tens of thousands of points.
+        if (const PointsPrint now = PrintOf(triangles); !(e.source == now)) {
+            e.source = now;
             e.edges_made = false;
             e.block.reset();
         }
         if (smooth && !e.edges_made) {
-            e.edges = OuterEdges(e.source, true);
+            e.edges = OuterEdges(triangles, true);
             e.edges_made = true;
             e.block.reset();
         }
@@ -730,11 +766,11 @@ class Collector {
             e.smooth = smooth;
             e.scale = scale;
             std::vector<DrawVertex> v;
-            v.reserve(e.source.size() + (smooth ? e.edges.size() * 6 : 0));
-            for (const Vec2& p : e.source) v.push_back({to_world(p), m.color});
+            v.reserve(triangles.size() + (smooth ? e.edges.size() * 6 : 0));
+            for (const Vec2& p : triangles) v.push_back({to_world(p), m.color});
             if (smooth && scale > 0) {
                 const float width = kFringePixels / scale;
-                const auto& src = e.source;
+                const auto& src = triangles;
                 for (const Edge& edge : e.edges) {
                     const auto q = FringeQuad({src[edge.i], m.color}, {src[edge.j], m.color}, edge,
                                               width);
