@@ -318,14 +318,16 @@ void Build::TrackWorld() {
     // Octagons, and when a dot's radius is under 2.6 pixels on screen, hexagons, under 1.3 squares
     // on a corner: each as large as the octagon (the grid as bright at every zoom), no corner or
     // side more than a quarter pixel off the round dot.
+    // Each level is made when the zoom first asks for it; only the one drawn is kept.
     constexpr float kDot = 0.05f;
-    auto dot_grid = [&](int corners) {
+    dots->coarser = {{1.3f / kDot, {}}, {2.6f / kDot, {}}};
+    dots->makeLevel = [min = all.min, max = all.max, step = t_.grid_step](size_t level) {
+        constexpr int kCorners[] = {4, 6, 8};
+        const int corners = kCorners[std::min<size_t>(level, 2)];
         const auto area = [](int n) { return 0.5f * n * std::sin(2 * 3.14159265f / n); };
-        return DotGridTriangles(all.min, all.max, t_.grid_step,
-                                kDot * std::sqrt(area(8) / area(corners)), corners);
+        return DotGridTriangles(min, max, step, kDot * std::sqrt(area(8) / area(corners)),
+                                corners);
     };
-    dots->triangles = dot_grid(8);
-    dots->coarser = {{1.3f / kDot, dot_grid(4)}, {2.6f / kDot, dot_grid(6)}};
 
     GameObject* borders = s_.CreateObject("Borders", track);
     for (size_t i = 0; i < t_.borders.size(); ++i) {

@@ -306,6 +306,39 @@ TEST(Collect, AMeshSmallOnScreenDrawsItsCoarserStandIn) {
     EXPECT_EQ(list.triangleCount(), 2u);
 }
 
+// A mesh that makes its levels when drawn draws the same as one holding them, makes a level only
+// when the zoom first asks for it, and keeps only the level drawn.
+TEST(Collect, AMeshMakesTheLevelDrawnAndLetsTheOthersGo) {
+    MeshRenderer2D* m = nullptr;
+    int made = 0;
+    Shown shown([&](Scene& s) {
+        AddCamera(s);
+        m = AddSquare(s, "Dots", {0, 0, 0}, kRed)->GetComponent<MeshRenderer2D>();
+        const std::vector<Vec2> square = m->triangles;
+        m->triangles.clear();
+        m->coarser = {{50, {}}};
+        m->makeLevel = [&made, square](size_t level) {
+            ++made;
+            return level == 0 ? std::vector<Vec2>{{0, 0}, {1, 0}, {1, 1}} : square;
+        };
+    });
+    auto* camera = shown.device->activeScene()->Find("Main Camera")->GetComponent<Camera>();
+    DrawCache cache(false);
+    DrawList list;
+    struct Step {
+        float size;      // the camera's orthographic size: 4 is 90 pixels a unit, 10 is 36
+        size_t triangles, made;
+    };
+    for (const Step& step : {Step{4, 2, 1}, Step{4, 2, 1}, Step{10, 1, 2}, Step{4, 2, 3}}) {
+        camera->orthographicSize = step.size;
+        cache.Collect(*shown.device, list);
+        EXPECT_EQ(list.triangleCount(), step.triangles) << step.size;
+        EXPECT_EQ(made, static_cast<int>(step.made)) << step.size;
+        EXPECT_TRUE(step.size == 4 ? m->coarser[0].triangles.empty() : m->triangles.empty())
+            << "the level not drawn is let go";
+    }
+}
+
 TEST(Collect, PolylineWidthAndColours) {
     Shown shown([](Scene& s) {
         AddCamera(s);

@@ -732,7 +732,7 @@ class Collector {
 
     // Static geometry (the track) is transformed once and kept as a block until its triangles,
     // colour, transform or the camera change.
-    void DrawMesh(const MeshRenderer2D& m) {
+    void DrawMesh(MeshRenderer2D& m) {
         if (m.color.a <= 0) return;
         const Affine to_world = WorldAffine(m.gameObject());
         const float scale = camera_affine_.After(to_world).Scale();

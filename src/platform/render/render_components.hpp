@@ -3,6 +3,7 @@
 // tinted), polylines (the cars' trails) and filled meshes (track surfaces). The render phase
 // turns these, with the UI, into a draw list for the window's backend; headless runs skip it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,10 +87,24 @@ public:
         std::vector<Vec2> triangles;
     };
     std::vector<Coarser> coarser;
-    const std::vector<Vec2>& TrianglesAt(float pixelsPerUnit) const {
-        for (const Coarser& c : coarser)
-            if (pixelsPerUnit < c.belowPixels) return c.triangles;
-        return triangles;
+    // A mesh can make its levels when drawn rather than hold them all: `makeLevel(i)` makes
+    // `coarser[i].triangles`, and `makeLevel(coarser.size())` makes `triangles`. The level drawn
+    // is made when it is first needed and the others are let go (a large track's grid of dots
+    // holds one level, not three).
+    std::function<std::vector<Vec2>(size_t level)> makeLevel;
+    const std::vector<Vec2>& TrianglesAt(float pixelsPerUnit) {
+        size_t level = 0;
+        while (level < coarser.size() && !(pixelsPerUnit < coarser[level].belowPixels)) ++level;
+        if (makeLevel) {
+            for (size_t i = 0; i <= coarser.size(); ++i) {
+                std::vector<Vec2>& t = i < coarser.size() ? coarser[i].triangles : triangles;
+                if (i != level)
+                    std::vector<Vec2>().swap(t);
+                else if (t.empty())
+                    t = makeLevel(i);
+            }
+        }
+        return level < coarser.size() ? coarser[level].triangles : triangles;
     }
 };
 
