@@ -66,6 +66,7 @@ void Device::FinishPendingLoad() {
     auto next = std::make_unique<Scene>(this, name);
     builders_.at(name)(*next);
     scene_ = std::move(next);
+    ++scene_loads_;
     scene_->RunLoadPhase();
 }
 

@@ -3,6 +3,7 @@
 // routines, log, audio and services. Nothing is shared between devices, so tests can run two
 // side by side in one process. Device::Step runs one frame; docs/frame.md gives its phases.
 
+#include <cstdint>
 #include <any>
 #include <functional>
 #include <map>
@@ -69,6 +70,9 @@ class Device {
     bool LoadScene(const std::string& name);
     void ReloadActiveScene();
     bool loadPending() const { return !pending_scene_.empty(); }
+    // Scenes loaded so far: tells a scene from the one before it, even where the new one took
+    // the old one's memory (a reload).
+    uint64_t sceneLoads() const { return scene_loads_; }
     Scene* activeScene() { return scene_.get(); }
     std::string activeSceneName() const { return scene_ ? scene_->name() : std::string(); }
     // The scene's main camera: the first active Camera.
@@ -114,6 +118,7 @@ class Device {
     std::map<std::string, SceneBuilder> builders_;
     std::unique_ptr<Scene> scene_;
     std::string pending_scene_;
+    uint64_t scene_loads_ = 0;
     std::vector<std::function<void()>> callbacks_;
     std::map<std::type_index, std::shared_ptr<void>> residents_;
     bool quit_ = false;

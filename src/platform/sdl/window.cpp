@@ -394,6 +394,17 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             std::swap(list, shown);
             repaint = false;
         };
+        uint64_t listed = 0;   // the scene load that `list` and `shown` were made of
+        uint64_t trimmed = 0;  // the scene load whose first frame gave the free heap back
+        // A new scene: the last frames' lists of the old one are let go before the new one is
+        // collected (they hold its blocks), and its first frame is painted whole.
+        auto forget_old_scene = [&](Device& d) {
+            if (d.sceneLoads() == listed) return;
+            listed = d.sceneLoads();
+            list = DrawList{};
+            shown = DrawList{};
+            repaint = true;
+        };
         auto present = [&]() {
             if (!keeps_frame) {
                 SDL_RenderPresent(renderer);
@@ -402,10 +413,19 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 SDL_UpdateWindowSurfaceRects(window, changed.data(), static_cast<int>(changed.size()));
             }
             changed.clear();
+            if (device.sceneLoads() != trimmed) {
+                // A scene's first frame is shown: the old scene and the load's and the first
+                // collection's scratch are freed, and the heap they leave is given back to the
+                // system before the frames after it make the cached track layer (a mapping of
+                // its own) and open the sound device.
+                trimmed = device.sceneLoads();
+                GiveBackFreeHeap();
+            }
         };
         // A frame is painted only when its list paints something else than the last painted
         // one (a pixel or one colour step apart), or when the window was exposed.
         device.onRender = [&](Device& d) {
+            forget_old_scene(d);
             cache.Collect(d, list);
             if (!repaint && !counted && PaintsTheSame(list, shown, kRepaintPixels)) return;
             paint();
@@ -419,6 +439,7 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
                 const ViewGeometry now = Measure(window, renderer);
                 if (!SDL_RectEquals(&now.view, &geometry.view)) repaint = true;
                 geometry = now;
+                forget_old_scene(d);
                 cache.Collect(d, list);
                 paint();
                 present();
@@ -465,7 +486,6 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
         // millisecond): they sleep until the frame is due instead.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
         const bool can_wait = driver != "dummy" && driver != "offscreen";
-        const Scene* trimmed = nullptr;  // the scene whose first frame gave the free heap back
         int unpainted = 0;  // frames in a row that painted nothing, or only slow changes
         int in_a_row = 0;     // frames in a row that painted
         while (running) {
@@ -523,14 +543,6 @@ int RunDeviceWindow(Device& device, const WindowConfig& config, std::ostream& er
             }
             if (config.frames_given && frame >= config.frames) running = false;
             if (painted) present();
-            if (painted && device.activeScene() != trimmed) {
-                // A scene's first frame is painted: the last scene and the load's and the first
-                // collection's scratch are freed, and the heap they leave is given back to the
-                // system before the frames after it make the cached track layer (a mapping of
-                // its own) and open the sound device.
-                trimmed = device.activeScene();
-                GiveBackFreeHeap();
-            }
             // A change painted on three frames in a row is a fast one (a car, the camera); one
             // painted every few frames is slow (the turn clock's hand, a pixel at a time, with
             // now and then a step of its fill).
